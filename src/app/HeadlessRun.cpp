@@ -1,0 +1,35 @@
+#include "app/HeadlessRun.h"
+
+#include "core/Engine.h"
+
+namespace zentravo {
+
+HeadlessRun::HeadlessRun(Engine& engine, std::FILE* out, std::FILE* err, QObject* parent)
+    : QObject(parent), engine_(engine), out_(out), err_(err)
+{
+    connect(&engine_.log(), &ActivityLog::reported, this, [this](const QString& line, int) {
+        std::fprintf(out_, "%s\n", line.toLocal8Bit().constData());
+        std::fflush(out_);
+    });
+    connect(&engine_, &Engine::configErrorRaised, this, [this](const QString& reason) {
+        std::fprintf(err_, "critical error: %s\n", reason.toLocal8Bit().constData());
+        std::fflush(err_);
+        if (!exiting_) {
+            exiting_ = true;
+            Q_EMIT exitRequested(CriticalErrorExit);
+        }
+    });
+    connect(&engine_, &Engine::finished, this, [this](int code) {
+        if (!exiting_) {
+            exiting_ = true;
+            Q_EMIT exitRequested(code);
+        }
+    });
+}
+
+void HeadlessRun::terminate()
+{
+    engine_.ENDALL();
+}
+
+} // namespace zentravo

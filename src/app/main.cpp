@@ -1,0 +1,131 @@
+#include "app/HeadlessRun.h"
+#include "app/Options.h"
+#include "app/TerminationSignals.h"
+#include "core/ConsolePrompts.h"
+#include "core/Engine.h"
+#include "core/Installation.h"
+#include "core/QtClock.h"
+#include "core/Version.h"
+#include "ui/MainWindow.h"
+#include "ui/WidgetPrompts.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <cstdio>
+#include <memory>
+
+using namespace zentravo;
+
+namespace {
+
+void print(std::FILE* to, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), to);
+    std::fflush(to);
+}
+
+int runConfigure(const QStringList& args)
+{
+    QString error;
+    ServerBlockRequest request = parseConfigureArguments(args, &error);
+    if (!error.isEmpty()) {
+        print(stderr, QStringLiteral("zentravo configure: %1\n").arg(error));
+        return 1;
+    }
+    const Installation install{QDir(request.home).absolutePath()};
+    bool created = false;
+    if (!install.ensureCreated(&created, &error)) {
+        print(stderr, QStringLiteral("zentravo configure: %1\n").arg(error));
+        return 1;
+    }
+    if (created)
+        print(stdout, QStringLiteral("Created a new installation in %1\n").arg(install.home));
+    request.home = install.home;
+    if (!writeServerBlock(request, &error)) {
+        print(stderr, QStringLiteral("zentravo configure: %1\n").arg(error));
+        return 1;
+    }
+    print(stdout, QStringLiteral("Configured %1 for %2:%3\n").arg(install.settingsPath(), request.host).arg(request.port));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+
+    const bool configure = !args.isEmpty() && args.first() == u"configure";
+    const RunOptions options = configure ? RunOptions{} : parseRunOptions(args);
+    // Only the window needs a display.
+    std::unique_ptr<QCoreApplication> app;
+    if (configure || options.headless || options.help || options.version || !options.error.isEmpty())
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zentravo"));
+    QCoreApplication::setApplicationVersion(QLatin1String(VersionText));
+
+    if (configure)
+        return runConfigure(args.mid(1));
+    if (!options.error.isEmpty()) {
+        print(stderr, QStringLiteral("zentravo: %1\n\n%2").arg(options.error, usageText().arg(Installation::defaultHome(), QLatin1String(DefaultLogHost))));
+        return 1;
+    }
+    if (options.help) {
+        print(stdout, usageText().arg(Installation::defaultHome(), QLatin1String(DefaultLogHost)));
+        return 0;
+    }
+    if (options.version) {
+        print(stdout, QStringLiteral("zentravo %1\n").arg(QLatin1String(VersionText)));
+        return 0;
+    }
+
+    const Installation install{QDir(options.home.isEmpty() ? Installation::defaultHome() : options.home).absolutePath()};
+    bool created = false;
+    QString error;
+    if (!install.ensureCreated(&created, &error)) {
+        print(stderr, QStringLiteral("zentravo: %1\n").arg(error));
+        return 1;
+    }
+    if (created)
+        print(options.headless ? stdout : stderr,
+              QStringLiteral("Created a new installation in %1 from the default settings\n").arg(install.home));
+
+    const bool unconfigured = install.displayName() == u"FIRST";
+    if (unconfigured && options.headless) {
+        print(stderr, configureHint(install.home));
+        return 3;
+    }
+
+    QtClock clock;
+    ConsolePrompts consolePrompts;
+    WidgetPrompts widgetPrompts;
+    Prompts& prompts = options.headless ? static_cast<Prompts&>(consolePrompts) : widgetPrompts;
+    Engine engine(clock, prompts, install.home);
+    if (!options.logHost.isEmpty())
+        engine.setLogHost(options.logHost, options.logPort);
+
+    TerminationSignals signals;
+    std::unique_ptr<HeadlessRun> headless;
+    std::unique_ptr<MainWindow> window;
+    if (options.headless) {
+        headless = std::make_unique<HeadlessRun>(engine);
+        QObject::connect(headless.get(), &HeadlessRun::exitRequested, app.get(), &QCoreApplication::exit,
+                         Qt::QueuedConnection);
+        QObject::connect(&signals, &TerminationSignals::received, headless.get(), &HeadlessRun::terminate);
+    } else {
+        window = std::make_unique<MainWindow>(engine);
+        widgetPrompts.setParent(window.get());
+        QObject::connect(&engine, &Engine::finished, app.get(), &QCoreApplication::exit, Qt::QueuedConnection);
+        QObject::connect(&signals, &TerminationSignals::received, window.get(), &MainWindow::requestShutdown);
+        window->show();
+        if (unconfigured)
+            prompts.inform(QStringLiteral("Zentravo"), configureHint(install.home));
+    }
+    engine.start();
+    return app->exec();
+}

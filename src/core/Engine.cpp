@@ -1,0 +1,274 @@
+#include "core/Engine.h"
+
+#include "core/AdvancedEditor.h"
+#include "core/Clock.h"
+#include "core/Prompts.h"
+#include "core/SettingsLoader.h"
+#include "core/Version.h"
+
+namespace zentravo {
+
+namespace {
+
+const QString CriticalText = QStringLiteral(
+    "WARNING: Zentravo has detected an error that prevents it from running, please check all directories and make "
+    "sure Data and Logs directories both exist and then restart!");
+
+} // namespace
+
+Engine::Engine(Clock& clock, Prompts& prompts, QString homeDir, QObject* parent)
+    : QObject(parent), clock_(clock), prompts_(prompts), homeDir_(std::move(homeDir)),
+      settings_(homeDir_ + QStringLiteral("/Data/Settings.txt")),
+      log_(clock_, config_, state_, homeDir_ + QStringLiteral("/Logs")), logHost_(QLatin1String(DefaultLogHost))
+{
+    settings_.setErrorReporter([this](const QString& message) { log_.SMS(message, colour::Red); });
+    log_.setCriticalErrorHandler([this](const QString& reason) { raiseCriticalError(reason); });
+
+    startupTimer_ = clock_.createTimer(1, true, [this] { startupSequence(); });
+    scheduleTimer_ = clock_.createTimer(1000, false, [this] { scheduleTick(); });
+    statusPollTimer_ = clock_.createTimer(525, true, [this] { requestPlayerList(); });
+    shutdownTimer_ = clock_.createTimer(1000, true, [this] { CloseAll(); });
+    firstRunTimer_ = clock_.createTimer(1000, true, [this] { applyFirstRunDefaults(); });
+}
+
+Engine::~Engine() = default;
+
+void Engine::start()
+{
+    startupTimer_->start();
+}
+
+bool Engine::scheduleRunning() const
+{
+    return scheduleTimer_->isActive();
+}
+
+void Engine::startupSequence()
+{
+    startupTimer_->stop();
+    state_.GameRunning = false;
+    InputConfig();
+    setTitle();
+    state_.GameRunning = true;
+    requestPlayerList();
+    log_.SMS(QStringLiteral("Zentravo %1 Initalized").arg(QLatin1String(VersionText)), colour::Blue);
+}
+
+bool Engine::InputConfig()
+{
+    SettingsLoader loader(settings_, config_, groups_, prompts_);
+    const LoadResult result = loader.InputConfig();
+    if (result.error) {
+        log_.SMS(*result.error);
+        log_.SMS(QStringLiteral("Unable to access Config File!"), colour::Red);
+        raiseCriticalError(*result.error);
+        return false;
+    }
+    state_.ConfigError = false;
+    log_.applyLimits();
+    for (const QString& note : result.notes)
+        log_.SMS(note, colour::Red);
+    log_.SMS(QStringLiteral("Read Config File"));
+    logDelay_ = config_.LogTimeout;
+    scheduleTimer_->start();
+    Q_EMIT serverModeChanged(config_.ServerMode);
+    return true;
+}
+
+void Engine::raiseCriticalError(const QString& reason)
+{
+    if (!state_.ConfigError) {
+        Q_EMIT configErrorRaised(reason);
+        SendCError();
+    }
+    state_.ConfigError = true;
+}
+
+void Engine::SendCError()
+{
+    if (state_.ConfigError)
+        return;
+    const PromptAnswer answer =
+        prompts_.ask({QStringLiteral("Critical Error!"), CriticalText, PromptIcon::Error, PromptButtons::AbortRetryIgnore});
+    switch (answer) {
+    case PromptAnswer::Abort:
+        Q_EMIT finished(2);
+        break;
+    case PromptAnswer::Retry:
+        startupTimer_->start();
+        break;
+    default:
+        Q_EMIT menusEnabledChanged(false);
+        break;
+    }
+}
+
+void Engine::scheduleTick()
+{
+    ++logTick_;
+    if (logTick_ == logDelay_) {
+        logTick_ = 0;
+        logDelay_ = config_.LogTimeout;
+        startLogDownload();
+    } else if (logTick_ == 1) {
+        Send10();
+    }
+    if (logDelay_ - logTick_ < 0)
+        logTick_ = 0;
+    Q_EMIT statusRefresh();
+}
+
+void Engine::Send10()
+{
+    ++statusCycle_;
+    const int timeout = std::max(1, config_.LogTimeout);
+    if (statusCycle_ >= config_.StatusTime / timeout) {
+        statusCycle_ = 0;
+        statusPollTimer_->start();
+    }
+}
+
+void Engine::startLogDownload()
+{
+    Q_EMIT logDownloadStarted();
+}
+
+void Engine::requestPlayerList()
+{
+    Q_EMIT playerListRequested();
+}
+
+void Engine::ENDALL()
+{
+    if (shutdownTimer_->isActive())
+        return; // already shutting down (a second Ctrl-C, a second close)
+    log_.SMS(QStringLiteral("Shutting down..."), colour::Red);
+    if (!state_.ConfigError && !groups_.SaveSettings(settings_))
+        log_.SMS(QStringLiteral("Error Saving Setting!"), colour::Red);
+    shutdownTimer_->start();
+}
+
+void Engine::CloseAll()
+{
+    if (!state_.ConfigError && (!onlineColumns_.isEmpty() || !playerLogColumns_.isEmpty())) {
+        if (!onlineColumns_.isEmpty())
+            settings_.SaveTSettings(QStringLiteral("Online Columns"), onlineColumns_.join(u';'));
+        if (!playerLogColumns_.isEmpty())
+            settings_.SaveTSettings(QStringLiteral("PL Columns"), playerLogColumns_.join(u';'));
+    }
+    log_.SMS(QStringLiteral("Shutting down..."));
+    scheduleTimer_->stop();
+    statusPollTimer_->stop();
+    if (!state_.ShellOnExit.isEmpty())
+        Q_EMIT openShell(state_.ShellOnExit);
+    Q_EMIT finished(0);
+}
+
+void Engine::setColumnWidths(const QStringList& online, const QStringList& playerLog)
+{
+    onlineColumns_ = online;
+    playerLogColumns_ = playerLog;
+}
+
+bool Engine::mayShowPage(int pageIndex)
+{
+    if (pageIndex == 0 || !state_.ConfigError)
+        return true;
+    prompts_.error(QStringLiteral("ERROR!"), QStringLiteral("Critical errors have occured! Please restart!"));
+    return false;
+}
+
+void Engine::setTitle()
+{
+    Q_EMIT titleChanged(windowTitle());
+}
+
+QString Engine::windowTitle() const
+{
+    if (!config_.ServerName.isEmpty())
+        return QStringLiteral("Zentravo - ") + config_.ServerName;
+    return QStringLiteral("Zentravo - Version: %1.%2").arg(VersionMajor).arg(VersionMinor);
+}
+
+QStringList Engine::statusBarTexts() const
+{
+    const int onlinePlayers = 0;
+    const int maximum = std::max(0, config_.MaxClients - 1);
+    return {QStringLiteral("%1/%2 Players").arg(onlinePlayers).arg(maximum), QStringLiteral("Current Map: "),
+            QStringLiteral("Next Map: Default"), QStringLiteral("Next playlist: Default")};
+}
+
+void Engine::updateConfig()
+{
+    if (!InputConfig())
+        return;
+    Q_EMIT menusEnabledChanged(true);
+    requestPlayerList();
+    setTitle();
+}
+
+void Engine::toggleServerMode()
+{
+    const bool on = !config_.ServerMode;
+    if (on) {
+        settings_.SaveTSettings(QStringLiteral("Chat Time"), QStringLiteral("10"));
+        settings_.SaveTSettings(QStringLiteral("Server Time"), QStringLiteral("10"));
+        settings_.SaveTSettings(QStringLiteral("Start Message"), QStringLiteral("0"));
+        settings_.SaveTSettings(QStringLiteral("Console Time"), QStringLiteral("20"));
+    } else {
+        settings_.SaveTSettings(QStringLiteral("Chat Time"), QStringLiteral("150"));
+        settings_.SaveTSettings(QStringLiteral("Server Time"), QStringLiteral("100"));
+        settings_.SaveTSettings(QStringLiteral("Start Message"), QStringLiteral("0"));
+        settings_.SaveTSettings(QStringLiteral("Console Time"), QStringLiteral("100"));
+    }
+    settings_.SaveTSettings(QStringLiteral("ServerMode"), on ? QStringLiteral("True") : QStringLiteral("False"));
+    InputConfig();
+    config_.ServerMode = on;
+    Q_EMIT serverModeChanged(on);
+    log_.SMS(on ? QStringLiteral("Server Mode has been enabled") : QStringLiteral("Server Mode has been disabled"));
+}
+
+QString Engine::advancedEditorText() const
+{
+    return advanced::editorText(config_.AdvancedValues);
+}
+
+bool Engine::saveAdvanced(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    const advanced::Parsed parsed = advanced::parseEditorText(text);
+    if (!parsed.error.isEmpty()) {
+        prompts_.error(QStringLiteral("Advanced Settings"), parsed.error);
+        return false;
+    }
+    for (qsizetype i = 0; i < parsed.values.size(); ++i)
+        settings_.SaveTSettings(advanced::keys()[i], parsed.values[i]);
+    InputConfig();
+    prompts_.inform(QStringLiteral("Advanced Settings"), QStringLiteral("Advanced Settings Saved!"));
+    return true;
+}
+
+void Engine::loadFirst()
+{
+    reportFirstRunHints();
+    firstRunTimer_->start();
+}
+
+void Engine::reportFirstRunHints()
+{
+    log_.SMS(QStringLiteral("Welcome to the Zentravo Version %1!").arg(QLatin1String(VersionText)), colour::Blue);
+    log_.SMS(QStringLiteral("Begin setup by going to the Players tab -> Permissions, for more info go to %1")
+                 .arg(QLatin1String(ProductSite)),
+             colour::Blue);
+    log_.SMS(QStringLiteral("Make sure your maps and playlists are set under Game Settings -> Playlists"), colour::Blue);
+}
+
+void Engine::applyFirstRunDefaults()
+{
+    config_.AutoUpdateCheck = 1;
+    config_.WelcomeMessage = QStringLiteral("^2Welcome <return> ^1<group> ^7<player> ^2to <server>");
+    config_.WeaponWarns = 2;
+}
+
+} // namespace zentravo

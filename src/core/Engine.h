@@ -1,0 +1,129 @@
+#pragma once
+
+#include "core/Config.h"
+#include "core/RunState.h"
+#include "core/SettingsFile.h"
+#include "logs/ActivityLog.h"
+#include "permissions/GroupTable.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace zentravo {
+
+class Clock;
+class Prompts;
+class Timer;
+
+// Owns the subsystems, runs the start-up sequence, the one-second schedule,
+// the critical error state and the orderly shut-down. One per program run.
+class Engine : public QObject {
+    Q_OBJECT
+public:
+    Engine(Clock& clock, Prompts& prompts, QString homeDir, QObject* parent = nullptr);
+    ~Engine() override;
+
+    // Window creation: arms the start-up timer (the sequence runs on its tick).
+    void start();
+
+    // Start-up sequence, run by the start-up timer.
+    void startupSequence();
+    // Full load of the settings file; false when it ended in the error state.
+    bool InputConfig();
+    // Reports the critical error to the operator (Abort, Retry, Ignore).
+    void SendCError();
+    // Every way into the critical error state goes through here.
+    void raiseCriticalError(const QString& reason);
+
+    // One tick of the one-second schedule, and the status cycle step.
+    void scheduleTick();
+    void Send10();
+    // The log download shortens or lengthens the current cycle.
+    void setLogDelay(int seconds) { logDelay_ = seconds; }
+
+    // Orderly shut-down and its final step.
+    void ENDALL();
+    void CloseAll();
+    void SetShell(const QString& target) { state_.ShellOnExit = target; }
+
+    // Operator actions.
+    void updateConfig();
+    void toggleServerMode();
+    QString advancedEditorText() const;
+    // Saves the Advanced editor's text; false when it was refused.
+    bool saveAdvanced(const QString& text);
+    void loadFirst();
+    void setColumnWidths(const QStringList& online, const QStringList& playerLog);
+
+    // The window asks before showing a main page other than Status; while the
+    // critical error stands the answer is no, with a message.
+    bool mayShowPage(int pageIndex);
+
+    // Where game logs are fetched from: the build's log host unless overridden.
+    void setLogHost(const QString& host, quint16 port) { logHost_ = host; logPort_ = port; }
+    const QString& logHost() const { return logHost_; }
+    quint16 logPort() const { return logPort_; }
+
+    QString windowTitle() const;
+    QStringList statusBarTexts() const;
+
+    const Config& config() const { return config_; }
+    const RunState& state() const { return state_; }
+    GroupTable& groups() { return groups_; }
+    ActivityLog& log() { return log_; }
+    SettingsFile& settings() { return settings_; }
+    Prompts& prompts() { return prompts_; }
+    Clock& clock() { return clock_; }
+    const QString& homeDir() const { return homeDir_; }
+
+    int logTick() const { return logTick_; }
+    int logDelay() const { return logDelay_; }
+    int statusCycle() const { return statusCycle_; }
+    bool scheduleRunning() const;
+
+Q_SIGNALS:
+    void logDownloadStarted();
+    void playerListRequested();
+    void statusRefresh();
+    void titleChanged(const QString& title);
+    void menusEnabledChanged(bool enabled);
+    void serverModeChanged(bool on);
+    void configErrorRaised(const QString& reason);
+    void openShell(const QString& target);
+    // The program is to end with this exit status (after CloseAll, or Abort).
+    void finished(int exitCode);
+
+private:
+    void startLogDownload();
+    void requestPlayerList();
+    void setTitle();
+    void reportFirstRunHints();
+    void applyFirstRunDefaults();
+
+    Clock& clock_;
+    Prompts& prompts_;
+    QString homeDir_;
+    Config config_;
+    RunState state_;
+    SettingsFile settings_;
+    GroupTable groups_;
+    ActivityLog log_;
+
+    QString logHost_;
+    quint16 logPort_ = 80;
+    int logTick_ = 0;
+    int logDelay_ = 0;
+    int statusCycle_ = 0;
+    QStringList onlineColumns_;
+    QStringList playerLogColumns_;
+
+    std::unique_ptr<Timer> startupTimer_;
+    std::unique_ptr<Timer> scheduleTimer_;
+    std::unique_ptr<Timer> statusPollTimer_;
+    std::unique_ptr<Timer> shutdownTimer_;
+    std::unique_ptr<Timer> firstRunTimer_;
+};
+
+} // namespace zentravo

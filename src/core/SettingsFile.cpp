@@ -1,0 +1,176 @@
+#include "core/SettingsFile.h"
+
+#include "core/Cp1252.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace zentravo {
+
+namespace {
+
+const QString Sep = QString::fromLatin1(SettingsFile::Separator);
+const QString CrLf = QStringLiteral("\r\n");
+
+// Index of the "Remote" line that closes the [Server Mode] section, or -1.
+qsizetype endLineIndex(const QStringList& lines)
+{
+    const qsizetype header = lines.indexOf(QStringLiteral("[Server Mode]"));
+    if (header < 0)
+        return -1;
+    for (qsizetype i = header + 1; i < lines.size(); ++i) {
+        if (lines[i].startsWith(u'['))
+            return -1; // another section: the file does not end with Remote
+        if (SettingsFile::keyOf(lines[i]).trimmed().compare(u"Remote", Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+SettingsFile::SettingsFile(QString path) : path_(std::move(path)) {}
+
+void SettingsFile::report(const QString& message) const
+{
+    if (report_)
+        report_(message);
+}
+
+std::optional<QStringList> SettingsFile::readLines() const
+{
+    QFile file(path_);
+    if (!file.exists()) {
+        QDir().mkpath(QFileInfo(path_).absolutePath());
+        if (!file.open(QIODevice::WriteOnly)) {
+            report(QStringLiteral("Unable to create %1: %2").arg(QDir::toNativeSeparators(path_), file.errorString()));
+            return std::nullopt;
+        }
+        file.close();
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        report(QStringLiteral("Unable to read %1: %2").arg(QDir::toNativeSeparators(path_), file.errorString()));
+        return std::nullopt;
+    }
+    return cp1252::decode(file.readAll()).split(CrLf);
+}
+
+QString SettingsFile::valueOf(const QString& line)
+{
+    const qsizetype first = line.indexOf(Sep);
+    if (first < 0)
+        return {};
+    const qsizetype start = first + Sep.size();
+    const qsizetype second = line.indexOf(Sep, start);
+    return second < 0 ? line.mid(start) : line.mid(start, second - start);
+}
+
+QString SettingsFile::keyOf(const QString& line)
+{
+    const qsizetype first = line.indexOf(Sep);
+    return first < 0 ? line : line.left(first);
+}
+
+QString SettingsFile::cleanValue(const QString& value)
+{
+    QString clean = value;
+    clean.remove(u'\r');
+    clean.remove(u'\n');
+    return clean;
+}
+
+QString SettingsFile::LoadTSettings(const QString& name) const
+{
+    const auto lines = readLines();
+    if (!lines)
+        return {};
+    for (const QString& line : *lines) {
+        if (line.contains(name))
+            return valueOf(line);
+    }
+    return {};
+}
+
+bool SettingsFile::SaveTSettings(const QString& name, const QString& value)
+{
+    auto lines = readLines();
+    if (!lines)
+        return false;
+    const QString replacement = cleanValue(name) + Sep + cleanValue(value);
+    bool changed = false;
+    for (QString& line : *lines) {
+        if (line.isEmpty() || !line.contains(Sep))
+            continue;
+        if (keyOf(line).compare(name, Qt::CaseInsensitive) == 0) {
+            line = replacement;
+            changed = true;
+        }
+    }
+    if (!changed)
+        return true; // unknown keys are never added
+    return writeLines(*lines, true);
+}
+
+bool SettingsFile::writeServerBlock(const QStringList& values)
+{
+    auto lines = readLines();
+    if (!lines)
+        return false;
+    qsizetype first = -1;
+    for (qsizetype i = 0; i < lines->size(); ++i) {
+        if ((*lines)[i].contains(u"Server IP")) {
+            first = i;
+            break;
+        }
+    }
+    if (first >= 0) {
+        for (qsizetype k = 0; k < values.size() && first + k < lines->size(); ++k) {
+            QString& line = (*lines)[first + k];
+            line = keyOf(line) + Sep + cleanValue(values[k]);
+        }
+    }
+    return writeLines(*lines, false);
+}
+
+bool SettingsFile::appendLines(const QStringList& extra)
+{
+    auto lines = readLines();
+    if (!lines)
+        return false;
+    // Drop the empty element a final CR LF leaves, then add the new lines.
+    if (!lines->isEmpty() && lines->last().isEmpty())
+        lines->removeLast();
+    for (const QString& line : extra)
+        lines->append(cleanValue(line));
+    lines->append(QString());
+    return writeLines(*lines, false);
+}
+
+bool SettingsFile::writeLines(const QStringList& lines, bool stopAfterRemote)
+{
+    qsizetype count = lines.size();
+    // A final CR LF splits into one empty last element; writing it back with
+    // its own CR LF would grow the file by an empty line on every write.
+    if (count > 0 && lines[count - 1].isEmpty())
+        --count;
+    if (stopAfterRemote) {
+        const qsizetype end = endLineIndex(lines);
+        if (end >= 0)
+            count = end + 1;
+    }
+    QByteArray data;
+    for (qsizetype i = 0; i < count; ++i) {
+        data += cp1252::encode(lines[i]);
+        data += "\r\n";
+    }
+    QSaveFile file(path_);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        report(QStringLiteral("Unable to write %1: %2").arg(QDir::toNativeSeparators(path_), file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace zentravo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/Config.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace zentravo {
+
+class GroupTable;
+class Prompts;
+class SettingsFile;
+
+struct LoadResult {
+    std::optional<QString> error; // the load failed: the description to report
+    QStringList notes;            // values that were corrected, to report in red
+};
+
+// The full load of the settings file: sections found by their headers, value
+// lines taken by position, the version migrated on the way.
+class SettingsLoader {
+public:
+    SettingsLoader(SettingsFile& file, Config& config, GroupTable& groups, Prompts& prompts);
+
+    LoadResult InputConfig();
+
+    enum class VersionAction { None, Reload };
+    // Checks the version value and migrates older files.
+    VersionAction NeedsUpdate(const QString& version, LoadResult& result);
+
+private:
+    // One pass over the file; no value when a migration asks to start again.
+    std::optional<LoadResult> scan(bool migrationAllowed);
+
+    SettingsFile& file_;
+    Config& config_;
+    GroupTable& groups_;
+    Prompts& prompts_;
+};
+
+} // namespace zentravo

@@ -1,0 +1,130 @@
+#include "logs/ActivityLog.h"
+
+#include "core/Clock.h"
+#include "core/Config.h"
+#include "core/Cp1252.h"
+#include "core/RunState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+
+namespace zentravo {
+
+ActivityLog::ActivityLog(const Clock& clock, const Config& config, const RunState& state, QString logsDir)
+    : clock_(clock), config_(config), state_(state), logsDir_(std::move(logsDir)),
+      serverView_(LogView::Trim::DropRepeats, QLatin1String(Banner)), consoleView_(LogView::Trim::DropRepeats),
+      chatView_(LogView::Trim::OldestFirst)
+{
+    applyLimits();
+}
+
+void ActivityLog::applyLimits()
+{
+    serverView_.setLimit(config_.ServerTime);
+    consoleView_.setLimit(config_.ConsoleTime);
+    chatView_.setLimit(config_.ChatTime);
+}
+
+QString ActivityLog::serverLogPath() const
+{
+    return logsDir_ + QStringLiteral("/Server.txt");
+}
+
+QString ActivityLog::consoleLogPath() const
+{
+    return logsDir_ + QStringLiteral("/Console.txt");
+}
+
+QString ActivityLog::chatArchivePath() const
+{
+    return logsDir_ + QStringLiteral("/ChatArchive.txt");
+}
+
+QString ActivityLog::chatRtfPath() const
+{
+    return logsDir_ + QStringLiteral("/Chat.rtf");
+}
+
+QString ActivityLog::timeText() const
+{
+    return QLocale::system().toString(clock_.now().time(), QLocale::LongFormat);
+}
+
+QString ActivityLog::stamp() const
+{
+    const QDateTime now = clock_.now();
+    const QLocale locale = QLocale::system();
+    return QStringLiteral("[%1 %2] ").arg(locale.toString(now.date(), QLocale::ShortFormat),
+                                          locale.toString(now.time(), QLocale::LongFormat));
+}
+
+bool ActivityLog::appendToFile(const QString& path, const QString& line, QString* error) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    QByteArray bytes = cp1252::encode(line);
+    bytes += "\r\n";
+    if (file.write(bytes) != bytes.size()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void ActivityLog::SMS(const QString& message, int colour)
+{
+    if (state_.ConfigError)
+        return;
+    const QString line = stamp() + message;
+    if (!config_.ServerMode) {
+        QString error;
+        if (!appendToFile(serverLogPath(), line, &error)) {
+            if (critical_)
+                critical_(QStringLiteral("Unable to write %1: %2").arg(QDir::toNativeSeparators(serverLogPath()), error));
+            return;
+        }
+    }
+    Q_EMIT reported(line, colour);
+    serverView_.append(LogLine::plain(line, colour));
+    serverView_.trim();
+}
+
+void ActivityLog::SmsConsole(const QString& text)
+{
+    const bool command = text.startsWith(u']');
+    if (!(config_.ServerMode && command))
+        consoleView_.append(LogLine::plain(timeText() + QStringLiteral(": ") + text));
+    if (!config_.ServerMode) {
+        // A console file that cannot be written never holds up the command
+        // that was reported; it is reported once until it works again.
+        QString error;
+        const bool ok = appendToFile(consoleLogPath(), stamp() + text, &error);
+        if (!ok && !consoleFileFailing_) {
+            consoleFileFailing_ = true;
+            SMS(QStringLiteral("Unable to write %1: %2").arg(QDir::toNativeSeparators(consoleLogPath()), error),
+                colour::Red);
+        } else if (ok) {
+            consoleFileFailing_ = false;
+        }
+    }
+    consoleView_.trim();
+}
+
+void ActivityLog::SaveChatF(const QString& line)
+{
+    if (!config_.ServerMode)
+        appendToFile(chatArchivePath(), stamp() + line);
+}
+
+void ActivityLog::KillFile(const QString& path)
+{
+    QFile::remove(path);
+}
+
+} // namespace zentravo

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+namespace zentravo {
+
+// Colours are 0xBBGGRR numbers, as stored and passed around by the program.
+namespace colour {
+constexpr int Black = 0;
+constexpr int Red = 255;
+constexpr int Blue = 16711680;
+} // namespace colour
+
+struct LogSegment {
+    QString text; // literal text, never markup
+    int colour = colour::Black;
+    bool bold = false;
+};
+
+struct LogLine {
+    QList<LogSegment> segments;
+
+    static LogLine plain(const QString& text, int colour = colour::Black) { return {{{text, colour, false}}}; }
+    QString text() const;
+    bool operator==(const LogLine& other) const { return text() == other.text(); }
+};
+
+// A view's content as the engine keeps it: lines with colours and a line
+// limit. Widgets display it and follow its signals.
+class LogView : public QObject {
+    Q_OBJECT
+public:
+    enum class Trim {
+        DropRepeats,   // keep the newest lines, drop empty lines and repeats
+        OldestFirst,   // drop the oldest lines only
+    };
+
+    LogView(Trim trim, QString banner = {});
+
+    const QList<LogLine>& lines() const { return lines_; }
+    const QString& banner() const { return banner_; }
+    int limit() const { return limit_; }
+    void setLimit(int limit);
+
+    void append(const LogLine& line);
+    // Drops as many of the oldest lines as needed to stay within the limit.
+    void trim();
+    // Leaves only the banner.
+    void clear();
+    void replace(QList<LogLine> lines);
+
+Q_SIGNALS:
+    void lineAppended(const zentravo::LogLine& line);
+    void contentReset();
+
+private:
+    Trim trim_;
+    QString banner_;
+    int limit_ = 100;
+    QList<LogLine> lines_;
+};
+
+} // namespace zentravo
