@@ -45,9 +45,10 @@ std::optional<QString> GroupTable::load(const QStringList& values, QString* note
 
     defaultGroup_ = *defaultNumber;
     const int n = groupCount();
-    if (defaultGroup_ < 0 || defaultGroup_ > n) {
-        // Never fall back to the Owner: with no groups at all the first free
-        // entry (no name, no commands) is the safe default.
+    if (defaultGroup_ < 1 || defaultGroup_ > n) {
+        // The Owner is never a default (every newcomer would own the server);
+        // with no groups at all the first free entry (no name, no commands)
+        // is the safe default.
         const int fallback = n > 0 ? n : 1;
         if (note) {
             *note = QStringLiteral("Default Group %1 is not a defined group, using group %2 instead")

@@ -127,7 +127,8 @@ void MainWindow::buildMenus()
     help->addAction(QStringLiteral("About"), this, [this] {
         engine_.prompts().inform(QStringLiteral("About"), engine_.windowTitle());
     });
-    guardedMenus_ = {server->menuAction(), logs->menuAction(), help->menuAction()};
+    // Ignoring a critical error disables these; "Update Config" stays, as the way out.
+    guardedMenus_ = {logs->menuAction()};
 }
 
 void MainWindow::refreshStatus()

@@ -1,0 +1,160 @@
+#include "app/Options.h"
+
+#include "TestSupport.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+
+using namespace zentravo;
+using namespace zentravo::test;
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run runTool(const QStringList& args)
+{
+    QProcess process;
+    process.start(QStringLiteral(ZENTRAVO_BIN), args);
+    Run run;
+    if (!process.waitForFinished(30000))
+        process.kill();
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+QStringList configureArgs(const QString& home)
+{
+    return {QStringLiteral("configure"), QStringLiteral("--home"), home, QStringLiteral("--server"),
+            QStringLiteral("127.0.0.1:9"), QStringLiteral("--password"), QStringLiteral("secret"),
+            QStringLiteral("--log-url"), QStringLiteral("http://127.0.0.1/games_mp.log"), QStringLiteral("--slots"),
+            QStringLiteral("18"), QStringLiteral("--name"), QStringLiteral("Test Server")};
+}
+
+} // namespace
+
+class TestHeadless : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("headless");
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QString>("logHost");
+        QTest::addColumn<int>("logPort");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("defaults") << QStringList{} << false << "" << "" << 80 << true;
+        QTest::newRow("all options") << QStringList{"--headless", "--home", "/srv/z", "--log-host", "127.0.0.1:8080"}
+                                     << true << "/srv/z" << "127.0.0.1" << 8080 << true;
+        QTest::newRow("host without port") << QStringList{"--log-host", "logs.example"} << false << "" << "logs.example" << 80 << true;
+        QTest::newRow("bad port") << QStringList{"--log-host", "h:0"} << false << "" << "" << 80 << false;
+        QTest::newRow("missing value") << QStringList{"--home"} << false << "" << "" << 80 << false;
+        QTest::newRow("unknown") << QStringList{"--window"} << false << "" << "" << 80 << false;
+    }
+    void commandLine()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, headless);
+        QFETCH(QString, home);
+        QFETCH(QString, logHost);
+        QFETCH(int, logPort);
+        QFETCH(bool, valid);
+        const RunOptions options = parseRunOptions(args);
+        QCOMPARE(options.error.isEmpty(), valid);
+        if (!valid)
+            return;
+        QCOMPARE(options.headless, headless);
+        QCOMPARE(options.home, home);
+        QCOMPARE(options.logHost, logHost);
+        QCOMPARE(int(options.logPort), logPort);
+    }
+
+    void helpVersionAndBadArguments()
+    {
+        const Run help = runTool({QStringLiteral("--help")});
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY(help.out.contains("--log-host HOST[:PORT]"));
+        QVERIFY(help.out.contains("zentravo configure"));
+        const Run version = runTool({QStringLiteral("--version")});
+        QCOMPARE(version.exitCode, 0);
+        QCOMPARE(version.out, QByteArray("zentravo 0.5.1\n"));
+        const Run bad = runTool({QStringLiteral("--bogus")});
+        QCOMPARE(bad.exitCode, 1);
+        QVERIFY(bad.err.contains("--bogus"));
+    }
+
+    void freshHomeAsksToBeConfigured()
+    {
+        QTemporaryDir dir;
+        const QString home = dir.path() + QStringLiteral("/new");
+        const Run run = runTool({QStringLiteral("--headless"), QStringLiteral("--home"), home});
+        QCOMPARE(run.exitCode, 3);
+        QVERIFY(run.out.contains("Created a new installation"));
+        QVERIFY(run.err.contains("zentravo configure --home " + home.toLocal8Bit()));
+        QCOMPARE(readAll(home + QStringLiteral("/Data/Settings.txt")), shippedSettings());
+        QVERIFY(QFileInfo(home + QStringLiteral("/Logs")).isDir());
+    }
+
+    void configureRejectsBadArgumentsAndKeepsTheFile()
+    {
+        TestHome home;
+        QStringList args = configureArgs(home.path());
+        args[args.indexOf(QStringLiteral("--slots")) + 1] = QStringLiteral("0");
+        const Run run = runTool(args);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.err.contains("--slots"));
+        QCOMPARE(home.settings(), shippedSettings());
+    }
+
+    void configuredRunStartsAndStopsOnSigterm()
+    {
+        TestHome home;
+        QCOMPARE(runTool(configureArgs(home.path())).exitCode, 0);
+
+        QProcess process;
+        process.start(QStringLiteral(ZENTRAVO_BIN), {QStringLiteral("--headless"), QStringLiteral("--home"), home.path(),
+                                                     QStringLiteral("--log-host"), QStringLiteral("127.0.0.1:9")});
+        QByteArray out;
+        QTRY_VERIFY_WITH_TIMEOUT((out += process.readAllStandardOutput()).contains("Zentravo 0.5.1 Initalized"), 20000);
+        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        out += process.readAllStandardOutput();
+        QCOMPARE(out.count("Shutting down..."), 2);
+
+        const QByteArray log = home.serverLog();
+        QVERIFY(log.contains("] Read Config File\r\n"));
+        QVERIFY(log.contains("] Zentravo 0.5.1 Initalized\r\n"));
+        // The shut-down wrote the groups back as they were loaded.
+        const QByteArray settings = home.settings();
+        QVERIFY(settings.contains("\r\nGroups = Admin;Moderator;Member\r\n"));
+        QVERIFY(settings.contains("\r\nServer DName = Test Server\r\n"));
+    }
+
+    void criticalErrorEndsHeadlessRun()
+    {
+        TestHome home;
+        QCOMPARE(runTool(configureArgs(home.path())).exitCode, 0);
+        QByteArray broken = home.settings();
+        broken.replace("Console Time = 100\r\n", "");
+        home.setSettings(broken);
+        const Run run = runTool({QStringLiteral("--headless"), QStringLiteral("--home"), home.path()});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.err.contains("critical error:"));
+        QVERIFY(run.err.contains("Critical Error!"));
+        QVERIFY(run.err.contains("[answered Abort]"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHeadless)
+#include "tst_headless.moc"

@@ -1,0 +1,131 @@
+#include "core/Config.h"
+#include "core/RunState.h"
+#include "core/VirtualClock.h"
+#include "logs/ActivityLog.h"
+
+#include "TestSupport.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace zentravo;
+using namespace zentravo::test;
+
+namespace {
+
+struct Fixture {
+    TestHome home;
+    VirtualClock clock;
+    Config config;
+    RunState state;
+    ActivityLog log{clock, config, state, home.logsPath()};
+    QStringList criticals;
+
+    Fixture()
+    {
+        state.ConfigError = false;
+        log.setCriticalErrorHandler([this](const QString& reason) { criticals.append(reason); });
+    }
+    QStringList serverTexts() const
+    {
+        QStringList texts;
+        for (const LogLine& line : const_cast<ActivityLog&>(log).serverView().lines())
+            texts.append(line.text().mid(line.text().indexOf(u"] ") + 2));
+        return texts;
+    }
+};
+
+} // namespace
+
+class TestActivityLog : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void reportsGoToViewAndFile()
+    {
+        Fixture f;
+        f.log.SMS(QStringLiteral("first"), colour::Red);
+        f.log.SMS(QStringLiteral("second"));
+        const QByteArray file = f.home.serverLog();
+        QVERIFY(file.endsWith("] first\r\n" + f.log.stamp().toLatin1() + "second\r\n"));
+        QVERIFY(file.startsWith('['));
+        const auto& lines = f.log.serverView().lines();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0].segments.first().colour, colour::Red);
+        QCOMPARE(lines[1].segments.first().colour, colour::Black);
+        QVERIFY(f.log.serverView().banner().startsWith(u"-Zentravo 0.5.1"));
+    }
+
+    void viewKeepsNewestWithinLimit()
+    {
+        Fixture f;
+        f.config.ServerTime = 3;
+        f.log.applyLimits();
+        for (const char* text : {"r1", "r2", "r3", "r4", "r5"})
+            f.log.SMS(QLatin1String(text));
+        QCOMPARE(f.serverTexts(), (QStringList{"r3", "r4", "r5"}));
+        // The file keeps everything.
+        QCOMPARE(f.home.serverLog().count("\r\n"), 5);
+    }
+
+    void repeatsSurviveUntilTheNextTrim()
+    {
+        Fixture f;
+        f.config.ServerTime = 3;
+        f.log.applyLimits();
+        for (const char* text : {"a", "b", "b"})
+            f.log.SMS(QLatin1String(text));
+        QCOMPARE(f.serverTexts(), (QStringList{"a", "b", "b"}));
+        f.log.SMS(QStringLiteral("c"));
+        QCOMPARE(f.serverTexts(), (QStringList{"b", "c"}));
+    }
+
+    void serverModeWritesNoFiles()
+    {
+        Fixture f;
+        f.config.ServerMode = true;
+        f.log.SMS(QStringLiteral("shown only"));
+        f.log.SmsConsole(QStringLiteral("]teamstatus"));
+        f.log.SmsConsole(QStringLiteral("reply"));
+        f.log.SaveChatF(QStringLiteral("Player: hi"));
+        QCOMPARE(f.serverTexts(), QStringList{QStringLiteral("shown only")});
+        QCOMPARE(f.log.consoleView().lines().size(), 1); // the reply, not the command
+        QVERIFY(QDir(f.home.logsPath()).entryList(QDir::Files).isEmpty());
+    }
+
+    void unwritableServerLogIsCritical()
+    {
+        Fixture f;
+        QVERIFY(QDir(f.home.logsPath()).removeRecursively());
+        QSignalSpy reported(&f.log, &ActivityLog::reported);
+        f.log.SMS(QStringLiteral("lost"));
+        QCOMPARE(f.criticals.size(), 1);
+        QVERIFY(f.criticals.first().contains(u"Server.txt"));
+        QCOMPARE(reported.count(), 0);
+        // Once the error state is set, reports are silent.
+        f.state.ConfigError = true;
+        f.log.SMS(QStringLiteral("silent"));
+        QCOMPARE(f.criticals.size(), 1);
+    }
+
+    void unwritableConsoleLogIsReportedOnceAndNeverBlocks()
+    {
+        Fixture f;
+        QVERIFY(QDir(f.home.logsPath()).mkpath(QStringLiteral("Console.txt"))); // a folder where the file belongs
+        f.log.SmsConsole(QStringLiteral("]say hi"));
+        f.log.SmsConsole(QStringLiteral("]say again"));
+        QCOMPARE(f.log.consoleView().lines().size(), 2);
+        QCOMPARE(f.home.serverLog().count("Console.txt"), 1);
+        QVERIFY(f.criticals.isEmpty());
+    }
+
+    void consoleLinesCarryTimeAndText()
+    {
+        Fixture f;
+        f.log.SmsConsole(QStringLiteral("]status"));
+        QCOMPARE(f.log.consoleView().lines().first().text(), f.log.timeText() + QStringLiteral(": ]status"));
+        QVERIFY(readAll(f.home.logsPath() + QStringLiteral("/Console.txt")).endsWith("] ]status\r\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestActivityLog)
+#include "tst_activitylog.moc"

@@ -1,0 +1,38 @@
+#pragma once
+
+// The running game log: kept in memory for the log host and, on request,
+// copied to a file as it grows.
+
+#include <QByteArray>
+#include <QFile>
+#include <QObject>
+
+namespace zentravo::gamesim {
+
+class GameLog : public QObject {
+    Q_OBJECT
+public:
+    explicit GameLog(QObject* parent = nullptr);
+
+    bool openFile(const QString& path, QString* error);
+
+    // Appends "STAMP EVENT\n".
+    void write(const QByteArray& stamp, const QByteArray& event);
+
+    // Bytes ever written, including any dropped from memory.
+    qint64 size() const { return m_dropped + m_data.size(); }
+    // Bytes [from, size()) still in memory; from is an absolute offset.
+    QByteArray from(qint64 offset) const;
+    QByteArray text() const { return m_data; }
+    qint64 firstKept() const { return m_dropped; }
+
+Q_SIGNALS:
+    void lineWritten(const QByteArray& line);
+
+private:
+    QByteArray m_data;
+    qint64 m_dropped = 0;
+    QFile m_file;
+};
+
+} // namespace zentravo::gamesim
