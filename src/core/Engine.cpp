@@ -19,8 +19,16 @@ const QString CriticalText = QStringLiteral(
 Engine::Engine(Clock& clock, Prompts& prompts, QString homeDir, QObject* parent)
     : QObject(parent), clock_(clock), prompts_(prompts), homeDir_(std::move(homeDir)),
       settings_(homeDir_ + QStringLiteral("/Data/Settings.txt")),
-      log_(clock_, config_, state_, homeDir_ + QStringLiteral("/Logs")), logHost_(QLatin1String(DefaultLogHost))
+      log_(clock_, config_, state_, homeDir_ + QStringLiteral("/Logs")),
+      transport_(clock_, config_, state_, log_),
+      queue_(clock_, state_, transport_.status(), transport_, slots_, reasons_, log_),
+      poller_(clock_, config_, state_, slots_, online_, transport_, queue_), logHost_(QLatin1String(DefaultLogHost))
 {
+    connect(&transport_, &RconTransport::queueResumeRequested, &queue_, &CommandQueue::start);
+    poller_.hooks().CheckAdminGroup = [this](const QString&) {
+        // Until players are looked up in the database everyone is in the default group.
+        return groups_.entry(groups_.DefaultGroup()).Name;
+    };
     settings_.setErrorReporter([this](const QString& message) { log_.SMS(message, colour::Red); });
     log_.setCriticalErrorHandler([this](const QString& reason) { raiseCriticalError(reason); });
 
@@ -46,8 +54,17 @@ bool Engine::scheduleRunning() const
 void Engine::startupSequence()
 {
     startupTimer_->stop();
+    transport_.closeEndpoints();
     state_.GameRunning = false;
+    slots_.ClearPlayers();
     InputConfig();
+    online_.SetOnlineView(config_.MaxClients);
+    if (config_.StartMessage != 0) {
+        queue_.SendSay(QStringLiteral("^2This Server is now running the ^1Zentravo"));
+        queue_.SendSay(QStringLiteral("^2Version: %1.%2.%3 BETA").arg(VersionMajor).arg(VersionMinor).arg(VersionRevision));
+    }
+    queue_.start();
+    queryServerVariables();
     setTitle();
     state_.GameRunning = true;
     requestPlayerList();
@@ -66,6 +83,7 @@ bool Engine::InputConfig()
     }
     state_.ConfigError = false;
     log_.applyLimits();
+    applyLoadedSettings();
     for (const QString& note : result.notes)
         log_.SMS(note, colour::Red);
     log_.SMS(QStringLiteral("Read Config File"));
@@ -73,6 +91,23 @@ bool Engine::InputConfig()
     scheduleTimer_->start();
     Q_EMIT serverModeChanged(config_.ServerMode);
     return true;
+}
+
+void Engine::applyLoadedSettings()
+{
+    queue_.setInterval(config_.QueueTime);
+    reasons_.setList(config_.ReasonsList);
+    slots_.setMaxClients(config_.MaxClients);
+    queue_.RuleLineCount = static_cast<int>(config_.RulesList.size()) - 1;
+}
+
+void Engine::queryServerVariables()
+{
+    // Each goes to the front, so "playlist" leaves first.
+    queue_.prepend(QStringLiteral("g_logsync 1"));
+    queue_.prepend(QStringLiteral("g_logTimeStampInSeconds 1"));
+    queue_.prepend(QStringLiteral("playlist"));
+    state_.AwaitPlaylistReply = true;
 }
 
 void Engine::raiseCriticalError(const QString& reason)
@@ -123,6 +158,7 @@ void Engine::Send10()
     ++statusCycle_;
     const int timeout = std::max(1, config_.LogTimeout);
     if (statusCycle_ >= config_.StatusTime / timeout) {
+        transport_.clearLastCommand();
         statusCycle_ = 0;
         statusPollTimer_->start();
     }
@@ -136,6 +172,7 @@ void Engine::startLogDownload()
 void Engine::requestPlayerList()
 {
     Q_EMIT playerListRequested();
+    poller_.StatusRequest();
 }
 
 void Engine::ENDALL()
@@ -145,6 +182,7 @@ void Engine::ENDALL()
     log_.SMS(QStringLiteral("Shutting down..."), colour::Red);
     if (!state_.ConfigError && !groups_.SaveSettings(settings_))
         log_.SMS(QStringLiteral("Error Saving Setting!"), colour::Red);
+    queue_.shutDown(); // queued commands are discarded
     shutdownTimer_->start();
 }
 
@@ -159,6 +197,9 @@ void Engine::CloseAll()
     log_.SMS(QStringLiteral("Shutting down..."));
     scheduleTimer_->stop();
     statusPollTimer_->stop();
+    queue_.shutDown();
+    poller_.stop();
+    transport_.closeEndpoints();
     if (!state_.ShellOnExit.isEmpty())
         Q_EMIT openShell(state_.ShellOnExit);
     Q_EMIT finished(0);
@@ -192,9 +233,11 @@ QString Engine::windowTitle() const
 
 QStringList Engine::statusBarTexts() const
 {
-    const int onlinePlayers = 0;
-    const int maximum = std::max(0, config_.MaxClients - 1);
-    return {QStringLiteral("%1/%2 Players").arg(onlinePlayers).arg(maximum), QStringLiteral("Current Map: "),
+    const int onlinePlayers = slots_.OnlinePlayerCount;
+    // Playlists 32 to 57 are the small-team ones.
+    const bool smallTeams = state_.CurrentPlaylist >= 32 && state_.CurrentPlaylist <= 57;
+    const int maximum = smallTeams ? 12 : std::max(0, config_.MaxClients - 1);
+    return {QStringLiteral("%1/%2 Players").arg(onlinePlayers).arg(maximum), QStringLiteral("Current Map: ") + slots_.CurrentMap,
             QStringLiteral("Next Map: Default"), QStringLiteral("Next playlist: Default")};
 }
 
@@ -205,6 +248,7 @@ void Engine::updateConfig()
     Q_EMIT menusEnabledChanged(true);
     requestPlayerList();
     setTitle();
+    queryServerVariables();
 }
 
 void Engine::toggleServerMode()

@@ -3,8 +3,14 @@
 #include "core/Config.h"
 #include "core/RunState.h"
 #include "core/SettingsFile.h"
+#include "link/CommandQueue.h"
+#include "link/RconTransport.h"
+#include "link/Reasons.h"
 #include "logs/ActivityLog.h"
 #include "permissions/GroupTable.h"
+#include "players/OnlineList.h"
+#include "players/SlotTable.h"
+#include "players/StatusPoller.h"
 
 #include <QObject>
 #include <QString>
@@ -72,6 +78,13 @@ public:
     const Config& config() const { return config_; }
     const RunState& state() const { return state_; }
     GroupTable& groups() { return groups_; }
+    RconTransport& transport() { return transport_; }
+    CommandQueue& queue() { return queue_; }
+    Reasons& reasons() { return reasons_; }
+    SlotTable& slots() { return slots_; }
+    OnlineList& onlineList() { return online_; }
+    StatusPoller& poller() { return poller_; }
+    RunState& runState() { return state_; }
     ActivityLog& log() { return log_; }
     SettingsFile& settings() { return settings_; }
     Prompts& prompts() { return prompts_; }
@@ -101,6 +114,8 @@ private:
     void setTitle();
     void reportFirstRunHints();
     void applyFirstRunDefaults();
+    void applyLoadedSettings();
+    void queryServerVariables();
 
     Clock& clock_;
     Prompts& prompts_;
@@ -110,6 +125,12 @@ private:
     SettingsFile settings_;
     GroupTable groups_;
     ActivityLog log_;
+    Reasons reasons_;
+    SlotTable slots_;
+    OnlineList online_;
+    RconTransport transport_;
+    CommandQueue queue_;
+    StatusPoller poller_;
 
     QString logHost_;
     quint16 logPort_ = 80;

@@ -14,6 +14,8 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <utility>
+
 namespace zentravo::gamesim {
 
 namespace {

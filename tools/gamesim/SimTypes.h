@@ -15,7 +15,7 @@ struct Options {
     quint16 controlPort = 0;
     QByteArray password = "secret";
     quint32 seed = 1;
-    int mapSeconds = 50;      // length of one map before the level exits
+    int mapSeconds = 45;      // length of one map before the level exits
     int datagramSize = 1400;  // whole reply datagram, header included
     int bots = 0;
     int slots = 18;           // sv_maxclients; slot 0 holds the democlient

@@ -1,0 +1,113 @@
+#include "players/OnlineList.h"
+
+#include "players/SlotTable.h"
+
+namespace zentravo {
+
+namespace {
+
+const QStringList Headers = {QStringLiteral("ID"),   QStringLiteral("Slot"),  QStringLiteral("Username"),
+                             QStringLiteral("Group"), QStringLiteral("GUID"), QStringLiteral("IP"),
+                             QStringLiteral("Team"), QStringLiteral("Score"), QStringLiteral("Ping"),
+                             QStringLiteral("First Seen")};
+
+} // namespace
+
+OnlineList::OnlineList(QObject* parent) : QAbstractTableModel(parent) {}
+
+int OnlineList::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int OnlineList::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant OnlineList::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
+        return {};
+    return rows_[index.row()][index.column()];
+}
+
+QVariant OnlineList::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+        return {};
+    return Headers[section];
+}
+
+void OnlineList::SetOnlineView(int maxClients)
+{
+    if (!rows_.empty() || maxClients < 2)
+        return;
+    beginInsertRows({}, 0, maxClients - 2);
+    for (int slot = 1; slot < maxClients; ++slot) {
+        Row row;
+        row[Id] = row[Slot] = QString::number(slot);
+        rows_.push_back(row);
+    }
+    endInsertRows();
+}
+
+int OnlineList::GetListSlot(int slot) const
+{
+    const QString key = QString::number(slot);
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i][Id] == key)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+QString OnlineList::cell(int slot, Column column) const
+{
+    const int row = GetListSlot(slot);
+    return row < 0 ? QString() : rows_[row][column];
+}
+
+bool OnlineList::setCell(int slot, Column column, const QString& text)
+{
+    const int row = GetListSlot(slot);
+    if (row < 0)
+        return false;
+    QString& current = rows_[row][column];
+    if (current != text) {
+        current = text;
+        ++cellWrites_;
+        const QModelIndex changed = index(row, column);
+        Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});
+    }
+    return true;
+}
+
+void OnlineList::ClearSlot(int slot)
+{
+    for (int column = Username; column <= FirstSeen; ++column)
+        setCell(slot, Column(column), QString());
+}
+
+void OnlineList::ClearAllSlots(const SlotTable& table)
+{
+    for (int slot = 1; slot < table.MaxClients() && SlotTable::isSlot(slot); ++slot) {
+        if (table[slot].Name.isEmpty())
+            ClearSlot(slot);
+    }
+}
+
+void OnlineList::FixTeamandScore()
+{
+    for (const Row& row : rows_) {
+        if (row[Username].isEmpty())
+            continue;
+        const int slot = row[Id].toInt();
+        if (row[Team].isEmpty())
+            setCell(slot, Team, QStringLiteral("0"));
+        if (row[Score].isEmpty())
+            setCell(slot, Score, QStringLiteral("0"));
+    }
+}
+
+} // namespace zentravo

@@ -1,0 +1,111 @@
+#include "players/SlotTable.h"
+
+#include "core/NumberText.h"
+
+#include <QStringList>
+
+namespace zentravo {
+
+void SlotTable::ClearClients()
+{
+    for (PlayerSlot& slot : slots_)
+        slot.StatusSlot = maxClients_ + 1;
+}
+
+void SlotTable::ClearPlayers()
+{
+    for (PlayerSlot& slot : slots_) {
+        slot.Name.clear();
+        slot.Guid.clear();
+        slot.Group.clear();
+        slot.Ip.clear();
+        slot.Ping.clear();
+        slot.Score = QStringLiteral("0");
+        slot.StatusSlot = maxClients_ + 1;
+        slot.DbId = 0;
+        slot.DbIdText.clear();
+    }
+}
+
+bool SlotTable::FindClient(const QString& slotText) const
+{
+    if (slotText.isEmpty())
+        return true;
+    const auto number = toInt16(slotText);
+    if (!number)
+        return true;
+    for (const PlayerSlot& slot : slots_) {
+        if (slot.StatusSlot == *number)
+            return true;
+    }
+    return false;
+}
+
+void SlotTable::DetectNumofPlayers(const QString& defaultGroupName)
+{
+    OccupiedSlots = 0;
+    OnlineAdminCount = 0;
+    const int last = std::min(maxClients_, Slots - 1);
+    for (int i = 0; i <= last; ++i) {
+        const PlayerSlot& slot = slots_[i];
+        if (slot.Name.isEmpty())
+            continue;
+        ++OccupiedSlots;
+        if (!slot.Group.isEmpty() && slot.Group != defaultGroupName)
+            ++OnlineAdminCount;
+    }
+    OnlinePlayerCount = DemoClientPresent ? OccupiedSlots - 1 : OccupiedSlots;
+    if (OnlinePlayerCount == maxClients_)
+        OnlinePlayerCount = maxClients_ - 1;
+}
+
+std::optional<int> SlotTable::RemovePlayerFromList(const QString& quitLine)
+{
+    const QStringList fields = quitLine.split(u';');
+    if (fields.size() < 4)
+        return std::nullopt;
+    const QString guid = fields[1];
+    const auto number = toInt16(fields[2]);
+    if (!number || !isSlot(*number))
+        return std::nullopt;
+    const QString name = RemoveCTag(fields[3]);
+    PlayerListChanged = true;
+    PlayerSlot& slot = slots_[*number];
+    if (name == u"democlient") {
+        DemoClientPresent = false;
+        slot.LastDbIdText = QStringLiteral("0");
+        return *number;
+    }
+    // A late quit line must not evict whoever holds the slot now.
+    if (!slot.Guid.isEmpty() && slot.Guid != guid)
+        return std::nullopt;
+    slot.StatusSlot = maxClients_ + 1;
+    slot.Guid.clear();
+    slot.DbIdText.clear();
+    slot.Name.clear();
+    slot.Ping.clear();
+    slot.Ip.clear();
+    slot.Group.clear();
+    slot.DbId = 0;
+    slot.LastKillText.clear();
+    slot.WelcomeText.clear();
+    slot.PingWarnings = 0;
+    slot.PingCheckMinute = 0;
+    slot.LastDbIdText = QStringLiteral("0");
+    return *number;
+}
+
+QString RemoveCTag(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    if (!trimmed.startsWith(u'['))
+        return trimmed;
+    QString result;
+    for (qsizetype i = 1; i <= 6 && i < trimmed.size(); ++i) {
+        if (trimmed[i] == u']')
+            result = trimmed.mid(i + 1);
+    }
+    return result;
+}
+
+} // namespace zentravo

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "players/PlayerSlot.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace zentravo {
+
+// Who is in which server slot: the online player table every rule reads.
+class SlotTable {
+public:
+    static constexpr int Slots = 51; // 0..50
+
+    explicit SlotTable(int maxClients = 18) { setMaxClients(maxClients); }
+
+    void setMaxClients(int maxClients) { maxClients_ = maxClients; }
+    int MaxClients() const { return maxClients_; }
+
+    PlayerSlot& operator[](int slot) { return slots_.at(slot); }
+    const PlayerSlot& operator[](int slot) const { return slots_.at(slot); }
+    static bool isSlot(int slot) { return slot >= 0 && slot < Slots; }
+    // The slot's GUID; empty for a slot number outside the table.
+    QString guidOf(int slot) const { return isSlot(slot) ? slots_[slot].Guid : QString(); }
+
+    // Every StatusSlot := MaxClients + 1.
+    void ClearClients();
+    // The per-poll fields of every slot back to their cleared values.
+    void ClearPlayers();
+    // True when the slot text is empty, not a 16-bit number, or already listed.
+    bool FindClient(const QString& slotText) const;
+    // Recounts the players; defaultGroupName tells admins from everyone else.
+    void DetectNumofPlayers(const QString& defaultGroupName);
+
+    // A quit line "Q;GUID;slot;name" of the game log; returns the slot vacated.
+    std::optional<int> RemovePlayerFromList(const QString& quitLine);
+
+    int OccupiedSlots = 0;
+    int OnlinePlayerCount = 0;
+    int OnlineAdminCount = 0;
+    bool DemoClientPresent = false;
+    QString CurrentMap;
+    bool PlayerListChanged = false;
+
+private:
+    int maxClients_ = 18;
+    std::array<PlayerSlot, Slots> slots_;
+};
+
+// Strips a leading clan tag: "[AB]Joe" gives "Joe"; a tag that does not
+// close within six characters leaves nothing.
+QString RemoveCTag(const QString& name);
+
+} // namespace zentravo
