@@ -186,7 +186,8 @@ void RconTransport::handleStatusDatagram(const QByteArray& datagram)
     status_.StatusAwaiting = false;
 
     const QString cleaned = rcon::cleanReply(datagram, false);
-    if (cleaned.mid(7, 14) == u"Invalid passwo")
+    const bool rejected = cleaned.mid(7, 14) == u"Invalid passwo";
+    if (rejected)
         log_.SMS(QStringLiteral("Invalid Password"), colour::Red);
     log_.SmsConsole(cleaned);
     status_.StatusReply += cleaned;
@@ -198,7 +199,8 @@ void RconTransport::handleStatusDatagram(const QByteArray& datagram)
     status_.StatusBusy = false;
     const QStringList lines = status_.StatusReply.split(QStringLiteral("\r\n"));
     status_.StatusReply.clear();
-    if (lines.size() >= 3)
+    // A rejection lists nobody; parsing it would empty the table.
+    if (lines.size() >= 3 && !rejected)
         Q_EMIT statusReplyComplete(lines);
 }
 

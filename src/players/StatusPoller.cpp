@@ -117,7 +117,15 @@ void StatusPoller::handleLine(const QStringList& lines, qsizetype index, bool& f
     QStringList w;
     QString name;
     qsizetype extra = 0;
-    for (;;) {
+    {
+        // A line cut by a datagram boundary ends in the next datagram's
+        // "print" header; its rest is the next line. Joining it before the
+        // columns are read saves a line cut anywhere, even inside the GUID.
+        if (!joined && text.endsWith(u"print") && index + 1 < lines.size()) {
+            text.chop(5);
+            text += lines[index + 1];
+            joined = true;
+        }
         repairPort(text);
         w = text.split(u' ', Qt::SkipEmptyParts);
         if (w.size() > MaxWords)
@@ -137,15 +145,6 @@ void StatusPoller::handleLine(const QStringList& lines, qsizetype index, bool& f
             name += u' ' + w[4 + j];
         if (slots_.OccupiedSlots >= slots_.MaxClients())
             return;
-        // A line cut by a datagram boundary ends in the next datagram's
-        // "print" header; its rest is the next line.
-        if (!joined && w.last().endsWith(u"print")) {
-            text.remove(QStringLiteral("print"));
-            text += lines.value(index + 1);
-            joined = true;
-            continue;
-        }
-        break;
     }
 
     const auto slotNumber = toInt16(w[0]);

@@ -86,3 +86,13 @@ private:
 };
 
 } // namespace zentravo::test
+
+namespace zentravo::test {
+
+// A byte-exact sample of what servers and log hosts send.
+inline QByteArray sample(const char* name)
+{
+    return readAll(QStringLiteral(ZENTRAVO_SOURCE_DIR "/tests/gamesim/data/") + QLatin1String(name));
+}
+
+} // namespace zentravo::test
