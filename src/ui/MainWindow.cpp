@@ -17,6 +17,8 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableView>
+#include <QHeaderView>
 #include <QVBoxLayout>
 
 namespace zentravo {
@@ -31,7 +33,14 @@ MainWindow::MainWindow(Engine& engine, QWidget* parent) : QMainWindow(parent), e
     pages_->addTab(buildTabs({QStringLiteral("In-Game"), QStringLiteral("Language Filter"), QStringLiteral("Settings")},
                              {new LogViewWidget(engine_.log().chatView())}),
                    QStringLiteral("Chat"));
-    pages_->addTab(buildTabs({QStringLiteral("Online"), QStringLiteral("Player Log"), QStringLiteral("Permissions")}),
+    auto* online = new QTableView;
+    online->setModel(&engine_.onlineList());
+    online->verticalHeader()->hide();
+    online->setColumnHidden(OnlineList::Id, true);
+    online->setSelectionBehavior(QAbstractItemView::SelectRows);
+    online->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    pages_->addTab(buildTabs({QStringLiteral("Online"), QStringLiteral("Player Log"), QStringLiteral("Permissions")},
+                             {online}),
                    QStringLiteral("Players"));
     pages_->addTab(buildTabs({QStringLiteral("Timed Messages"), QStringLiteral("Welcome Message"), QStringLiteral("Rules"),
                               QStringLiteral("Reasons"), QStringLiteral("PM Settings")}),

@@ -8,6 +8,7 @@
 
 #include <QMenuBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 using namespace zentravo;
@@ -50,6 +51,11 @@ private Q_SLOTS:
         auto* chat = qobject_cast<QTabWidget*>(f.window.pages()->widget(1));
         QVERIFY(chat);
         QCOMPARE(tabNames(chat), (QStringList{"In-Game", "Language Filter", "Settings"}));
+        auto* players = qobject_cast<QTabWidget*>(f.window.pages()->widget(2));
+        auto* online = qobject_cast<QTableView*>(players->widget(0));
+        QVERIFY(online);
+        QCOMPARE(online->model()->rowCount(), 17); // slots 1..17 of 18
+        QCOMPARE(online->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Username"));
         auto* messages = qobject_cast<QTabWidget*>(f.window.pages()->widget(3));
         QCOMPARE(tabNames(messages).size(), 5);
     }
