@@ -48,7 +48,7 @@ private Q_SLOTS:
 
         // It really serves on the announced port.
         QUdpSocket socket;
-        socket.writeDatagram(QByteArray("\xff\xff\xff\xff\x00pw sv_maxclients", 20), QHostAddress::LocalHost,
+        socket.writeDatagram(QByteArray("\xff\xff\xff\xff\x00pw sv_maxclients", 21), QHostAddress::LocalHost,
                              quint16(rcon.toInt()));
         QTRY_VERIFY_WITH_TIMEOUT(socket.hasPendingDatagrams(), 3000);
         QCOMPARE(socket.receiveDatagram().data(),

@@ -16,9 +16,9 @@ namespace {
 
 constexpr qint64 startMs = 1765432100000;
 
-PlayerSpec spec(const QByteArray& name, const QByteArray& guid)
+PlayerSetup newPlayer(const QByteArray& name, const QByteArray& guid)
 {
-    PlayerSpec s;
+    PlayerSetup s;
     s.name = name;
     s.guid = guid;
     return s;
@@ -92,12 +92,12 @@ private Q_SLOTS:
         GameSim& sim = server.sim();
 
         advanceTo(sim, 3);
-        const int rook = sim.joinPlayer(spec("Rook", "8326146"));
+        const int rook = sim.joinPlayer(newPlayer("Rook", "8326146"));
         advanceTo(sim, 5);
-        const int wolf = sim.joinPlayer(spec("^1big ^2 bad  wolf", "56089378"));
-        const int tag = sim.joinPlayer(spec("[TAG]Marauder", "69406003"));
-        sim.addPlayer(spec("Newcomer", "11122233")); // stays connecting: no J line
-        const int ren = sim.joinPlayer(spec("Ren\xe9" "e", "41414141"));
+        const int wolf = sim.joinPlayer(newPlayer("^1big ^2 bad  wolf", "56089378"));
+        const int tag = sim.joinPlayer(newPlayer("[TAG]Marauder", "69406003"));
+        sim.addPlayer(newPlayer("Newcomer", "11122233")); // stays connecting: no J line
+        const int ren = sim.joinPlayer(newPlayer("Ren\xe9" "e", "41414141"));
         QCOMPARE(QList<int>({rook, wolf, tag, ren}), QList<int>({1, 2, 3, 5}));
         sim.player(tag)->team = 2;
         sim.player(ren)->team = 1;
@@ -225,7 +225,7 @@ private Q_SLOTS:
     {
         GameSimFixture server;
         GameSim& sim = server.sim();
-        const int slot = sim.joinPlayer(spec("Rook", "8326146"));
+        const int slot = sim.joinPlayer(newPlayer("Rook", "8326146"));
         server.rcon("g_logTimeStampInSeconds 0");
         advanceTo(sim, 65);
         sim.say(slot, "hi");

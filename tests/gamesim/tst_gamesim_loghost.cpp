@@ -4,6 +4,7 @@
 #include "SampleData.h"
 
 #include "gamesim/GameSimFixture.h"
+#include "gamesim/HttpAnswers.h"
 
 #include <QTest>
 
@@ -38,10 +39,10 @@ Answer splitAnswer(const QByteArray& raw)
 // A log of a few dozen lines of every kind.
 void fillLog(GameSim& sim)
 {
-    PlayerSpec a;
+    PlayerSetup a;
     a.name = "Rook";
     a.guid = "8326146";
-    PlayerSpec b;
+    PlayerSetup b;
     b.name = "^1big ^2 bad  wolf";
     b.guid = "56089378";
     const int rook = sim.joinPlayer(a);
@@ -93,6 +94,17 @@ private Q_SLOTS:
         QVERIFY(chunks.size() >= 2);
         for (qsizetype i = 0; i + 1 < chunks.size(); ++i)
             QVERIFY2(!chunks[i].endsWith('\n'), "a chunk boundary fell on a line end");
+    }
+
+    void chunkBoundariesAvoidLineEnds()
+    {
+        // Ten lines of ten bytes: every natural cut would land on a line end.
+        const QByteArray body = QByteArray("123456789\n").repeated(10);
+        const QList<QByteArray> chunks = chunkBody(body, 20);
+        QVERIFY(chunks.size() >= 2);
+        QCOMPARE(chunks.join(), body);
+        for (qsizetype i = 0; i + 1 < chunks.size(); ++i)
+            QVERIFY(!chunks[i].endsWith('\n'));
     }
 
     void errorAnswersMatchTheProvider_data()

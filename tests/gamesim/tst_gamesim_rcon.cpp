@@ -10,10 +10,10 @@ using namespace zentravo::gamesim;
 
 namespace {
 
-PlayerSpec spec(const QByteArray& name, const QByteArray& guid, const QByteArray& ip = {}, int port = 3074,
-                int qport = 1000, int ping = 50)
+PlayerSetup newPlayer(const QByteArray& name, const QByteArray& guid, const QByteArray& ip = {}, int port = 3074,
+                      int qport = 1000, int ping = 50)
 {
-    PlayerSpec s;
+    PlayerSetup s;
     s.name = name;
     s.guid = guid;
     s.ip = ip;
@@ -52,12 +52,12 @@ private Q_SLOTS:
         GameSimFixture server;
         QVERIFY2(server.ok(), qPrintable(server.error()));
         GameSim& sim = server.sim();
-        const int rook = sim.joinPlayer(spec("Rook", "8326146", "10.20.30.40", 524, 16783, 47));
-        const int wolf = sim.joinPlayer(spec("^1big ^2 bad  wolf", "56089378", "10.20.30.41", -27409, -7422, 61));
-        const int tag = sim.joinPlayer(spec("[TAG]Marauder", "69406003", "10.20.30.42", 3074, -24017, 97));
+        const int rook = sim.joinPlayer(newPlayer("Rook", "8326146", "10.20.30.40", 524, 16783, 47));
+        const int wolf = sim.joinPlayer(newPlayer("^1big ^2 bad  wolf", "56089378", "10.20.30.41", -27409, -7422, 61));
+        const int tag = sim.joinPlayer(newPlayer("[TAG]Marauder", "69406003", "10.20.30.42", 3074, -24017, 97));
         sim.advance(361300);
-        QCOMPARE(sim.addPlayer(spec("Newcomer", "11122233", "10.20.30.43", 28960, 5121)), 4);
-        const int ren = sim.joinPlayer(spec("Ren\xe9" "e", "41414141", "10.20.30.44", -12345, -3120, 35));
+        QCOMPARE(sim.addPlayer(newPlayer("Newcomer", "11122233", "10.20.30.43", 28960, 5121)), 4);
+        const int ren = sim.joinPlayer(newPlayer("Ren\xe9" "e", "41414141", "10.20.30.44", -12345, -3120, 35));
         sim.setShape(ren, LineShape::PortsRunTogether);
         sim.player(rook)->score = 200;
         sim.player(wolf)->score = 1360;
@@ -86,7 +86,7 @@ private Q_SLOTS:
         GameSimFixture server(options);
         QVERIFY(server.ok());
         for (int i = 1; i < 18; ++i)
-            server.sim().joinPlayer(spec("^3Player ^7number " + QByteArray::number(i), QByteArray::number(7000000 + i)));
+            server.sim().joinPlayer(newPlayer("^3Player ^7number " + QByteArray::number(i), QByteArray::number(7000000 + i)));
 
         const GameSimFixture::RconReply reply = server.rcon("teamstatus");
         const QByteArray whole = server.sim().runCommand("teamstatus");
@@ -125,7 +125,7 @@ private Q_SLOTS:
         QFETCH(int, words);
         GameSimFixture server;
         GameSim& sim = server.sim();
-        const int slot = sim.addPlayer(spec("Shape", "5550001", "10.1.2.3", -12345, -3120));
+        const int slot = sim.addPlayer(newPlayer("Shape", "5550001", "10.1.2.3", -12345, -3120));
         if (!connecting)
             sim.finishConnecting(slot);
         sim.setShape(slot, LineShape(shape));
@@ -201,7 +201,7 @@ private Q_SLOTS:
     {
         GameSimFixture server;
         GameSim& sim = server.sim();
-        const int slot = sim.joinPlayer(spec("Rook", "8326146"));
+        const int slot = sim.joinPlayer(newPlayer("Rook", "8326146"));
         const GameSimFixture::RconReply reply =
             server.rconRaw(GameSimFixture::rconRequest("nope", "clientkick " + QByteArray::number(slot)));
         QCOMPARE(reply.datagrams, QList<QByteArray>{rconReplyHeader() + "Invalid password.\n"});
@@ -259,24 +259,24 @@ private Q_SLOTS:
         QFETCH(int, banSeconds);
         GameSimFixture server;
         GameSim& sim = server.sim();
-        QCOMPARE(sim.joinPlayer(spec("^1big ^2 bad  wolf", "56089378")), 1);
+        QCOMPARE(sim.joinPlayer(newPlayer("^1big ^2 bad  wolf", "56089378")), 1);
 
         QCOMPARE(server.rcon(command).text(), QByteArray());
         QVERIFY(!sim.player(1));
         QCOMPARE(lastLogLine(sim), QByteArray("Q;56089378;1;big bad wolf"));
 
-        const bool blocked = sim.joinPlayer(spec("wolf again", "56089378")) < 0;
+        const bool blocked = sim.joinPlayer(newPlayer("wolf again", "56089378")) < 0;
         QCOMPARE(blocked, banSeconds != 0);
         if (banSeconds > 0) {
             sim.advance(qint64(banSeconds) * 1000);
-            QVERIFY(sim.joinPlayer(spec("wolf again", "56089378")) >= 0);
+            QVERIFY(sim.joinPlayer(newPlayer("wolf again", "56089378")) >= 0);
         }
         if (banSeconds < 0) {
             sim.advance(86400 * 1000LL);
-            QVERIFY(sim.joinPlayer(spec("wolf again", "56089378")) < 0);
-            QVERIFY(sim.joinPlayer(spec("someone else", "1234567")) >= 0);
+            QVERIFY(sim.joinPlayer(newPlayer("wolf again", "56089378")) < 0);
+            QVERIFY(sim.joinPlayer(newPlayer("someone else", "1234567")) >= 0);
             QCOMPARE(server.rcon("unbanuser \"big bad wolf\"").text(), QByteArray());
-            QVERIFY(sim.joinPlayer(spec("wolf again", "56089378")) >= 0);
+            QVERIFY(sim.joinPlayer(newPlayer("wolf again", "56089378")) >= 0);
         }
     }
 
@@ -293,7 +293,7 @@ private Q_SLOTS:
     {
         GameSimFixture server;
         GameSim& sim = server.sim();
-        sim.joinPlayer(spec("Rook", "8326146"));
+        sim.joinPlayer(newPlayer("Rook", "8326146"));
         server.rcon("say ^2The nextmap will be: Nuke Town");
         QCOMPARE(lastLogLine(sim), QByteArray("say;0;-1;Console;\x15^2The nextmap will be: Nuke Town"));
         server.rcon("tell 1 ^1PM: ^2hello");
@@ -328,7 +328,7 @@ private Q_SLOTS:
     {
         GameSimFixture server;
         for (int i = 1; i < 18; ++i)
-            server.sim().joinPlayer(spec("Long name of player " + QByteArray::number(i), QByteArray::number(9000 + i)));
+            server.sim().joinPlayer(newPlayer("Long name of player " + QByteArray::number(i), QByteArray::number(9000 + i)));
         server.sim().faults().dropSecondDatagram = true;
         const GameSimFixture::RconReply reply = server.rcon("teamstatus", 300);
         QCOMPARE(reply.datagrams.size(), 1);

@@ -77,10 +77,10 @@ bool Bots::online(const Bot& bot)
 void Bots::join(int index)
 {
     Bot& bot = m_bots[index];
-    PlayerSpec spec;
-    spec.name = bot.name;
-    spec.guid = bot.guid;
-    bot.slot = m_sim.addPlayer(spec);
+    PlayerSetup setup;
+    setup.name = bot.name;
+    setup.guid = bot.guid;
+    bot.slot = m_sim.addPlayer(setup);
     if (bot.slot < 0) {
         later(index, 20000, 20000, &Bots::join); // full or banned: try again later
         return;

@@ -82,10 +82,14 @@ bool GameSim::start(QString* error)
     m_logHost->setPath(m_options.logPath);
     m_control = new ControlServer(*this, this);
     if (!m_rcon->listen(m_options.rconPort, error) || !m_logHost->listen(m_options.httpPort, error)
-        || !m_control->listen(m_options.controlPort, error))
+        || !m_control->listen(m_options.controlPort, error)
+        || (!m_options.logFile.isEmpty() && !m_log->openFile(m_options.logFile, error))) {
+        // Leave nothing half-bound, so start() can be tried again.
+        delete std::exchange(m_rcon, nullptr);
+        delete std::exchange(m_logHost, nullptr);
+        delete std::exchange(m_control, nullptr);
         return false;
-    if (!m_options.logFile.isEmpty() && !m_log->openFile(m_options.logFile, error))
-        return false;
+    }
 
     m_started = true;
     startMap(isMapCode(m_options.firstMap) ? m_options.firstMap : QByteArray("mp_nuked"));
@@ -281,25 +285,25 @@ int GameSim::freeSlot() const
     return -1;
 }
 
-int GameSim::addPlayer(const PlayerSpec& spec)
+int GameSim::addPlayer(const PlayerSetup& setup)
 {
     const int slot = freeSlot();
-    if (slot < 0 || isBanned(spec.guid))
+    if (slot < 0 || isBanned(setup.guid))
         return -1;
     Player p;
     p.id = m_nextPlayerId++;
     p.slot = slot;
-    p.name = spec.name;
-    p.guid = spec.guid;
-    p.ip = spec.ip.isEmpty() ? "10." + QByteArray::number(m_rng.bounded(256)) + '.'
+    p.name = setup.name;
+    p.guid = setup.guid;
+    p.ip = setup.ip.isEmpty() ? "10." + QByteArray::number(m_rng.bounded(256)) + '.'
                                    + QByteArray::number(m_rng.bounded(256)) + '.'
                                    + QByteArray::number(m_rng.bounded(1, 255))
-                             : spec.ip;
+                             : setup.ip;
     // Servers print ports as signed 16-bit numbers, so some come out negative.
-    p.port = spec.port.value_or(m_rng.bounded(-32768, 32768));
-    p.qport = spec.qport.value_or(m_rng.bounded(-32768, 32768));
-    p.ping = spec.ping.value_or(25 + m_rng.bounded(120));
-    p.rate = spec.rate;
+    p.port = setup.port.value_or(m_rng.bounded(-32768, 32768));
+    p.qport = setup.qport.value_or(m_rng.bounded(-32768, 32768));
+    p.ping = setup.ping.value_or(25 + m_rng.bounded(120));
+    p.rate = setup.rate;
     p.connectStartMs = nowMs();
     p.health = maxHealthFor(m_playlist);
     m_players.emplace(slot, p);
@@ -324,9 +328,9 @@ bool GameSim::finishConnecting(int slot)
     return true;
 }
 
-int GameSim::joinPlayer(const PlayerSpec& spec)
+int GameSim::joinPlayer(const PlayerSetup& setup)
 {
-    const int slot = addPlayer(spec);
+    const int slot = addPlayer(setup);
     if (slot >= 0)
         finishConnecting(slot);
     return slot;

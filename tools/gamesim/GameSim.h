@@ -58,10 +58,10 @@ public:
     // Players ---------------------------------------------------------------
     // Takes the lowest free slot; the player shows CNCT until
     // finishConnecting(). -1 when the server is full or the GUID is banned.
-    int addPlayer(const PlayerSpec& spec);
+    int addPlayer(const PlayerSetup& setup);
     // Gives the player a team and a ping and writes the J line.
     bool finishConnecting(int slot);
-    int joinPlayer(const PlayerSpec& spec); // both of the above at once
+    int joinPlayer(const PlayerSetup& setup); // both of the above at once
     // The player leaves; Q line when its J line was written.
     bool removePlayer(int slot);
     bool say(int slot, const QByteArray& text, bool team = false);

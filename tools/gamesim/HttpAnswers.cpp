@@ -53,14 +53,14 @@ ByteRange resolveRange(const QByteArray& range, qint64 total)
     const ByteRange whole{0, total - 1};
     if (!range.startsWith("bytes="))
         return whole;
-    const QByteArray spec = range.mid(6).trimmed();
-    const qsizetype dash = spec.indexOf('-');
+    const QByteArray bounds = range.mid(6).trimmed();
+    const qsizetype dash = bounds.indexOf('-');
     if (dash < 0)
         return whole;
     bool okFirst = false;
     bool okLast = false;
-    const qint64 first = spec.left(dash).toLongLong(&okFirst);
-    const qint64 last = spec.mid(dash + 1).toLongLong(&okLast);
+    const qint64 first = bounds.left(dash).toLongLong(&okFirst);
+    const qint64 last = bounds.mid(dash + 1).toLongLong(&okLast);
     if (dash == 0) {
         if (!okLast || last <= 0)
             return whole;

@@ -14,9 +14,10 @@ QByteArray teamStatusLine(const Player& p, qint64 lastMsg)
 
     const QByteArray address = p.demo ? QByteArray("unknown") : p.ip + ':' + QByteArray::number(p.port);
     const QByteArray qport = QByteArray::number(p.qport);
-    // The qport ends in a fixed column; live servers lose one more blank of
-    // padding when the port is negative.
-    qsizetype gap = 27 - address.size() - qport.size() - (p.port < 0 ? 1 : 0);
+    // The qport ends in a fixed column, one further right on the democlient's
+    // line; live servers lose one more blank of padding when the port is
+    // negative.
+    qsizetype gap = (p.demo ? 28 : 27) - address.size() - qport.size() - (p.port < 0 ? 1 : 0);
     if (gap < 1)
         gap = 1;
     if (p.shape == LineShape::PortsRunTogether)

@@ -92,12 +92,12 @@ ScriptResult join(GameSim& sim, const QByteArray& args, bool finish)
     const qsizetype lastBlank = args.lastIndexOf(' ');
     if (lastBlank < 0)
         return fail("usage: join NAME GUID");
-    PlayerSpec spec;
-    spec.name = unquote(args.left(lastBlank));
-    spec.guid = args.mid(lastBlank + 1);
-    const int slot = sim.addPlayer(spec);
+    PlayerSetup setup;
+    setup.name = unquote(args.left(lastBlank));
+    setup.guid = args.mid(lastBlank + 1);
+    const int slot = sim.addPlayer(setup);
     if (slot < 0)
-        return fail(sim.isBanned(spec.guid) ? "banned" : "server full");
+        return fail(sim.isBanned(setup.guid) ? "banned" : "server full");
     if (finish) {
         const quint64 id = sim.player(slot)->id;
         sim.schedule(qint64(sim.options().connectSeconds) * 1000, [&sim, slot, id] {

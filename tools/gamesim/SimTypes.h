@@ -39,7 +39,7 @@ enum class LineShape {
     NineColumns,      // the rate column is missing
 };
 
-struct PlayerSpec {
+struct PlayerSetup {
     QByteArray name;
     QByteArray guid;
     QByteArray ip;              // empty = made up from the seed
