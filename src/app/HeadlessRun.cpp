@@ -11,6 +11,15 @@ HeadlessRun::HeadlessRun(Engine& engine, std::FILE* out, std::FILE* err, QObject
         std::fprintf(out_, "%s\n", line.toLocal8Bit().constData());
         std::fflush(out_);
     });
+    // The game as it happens: chat, joins, quits and kills.
+    connect(&engine_.log().chatView(), &LogView::lineAppended, this, [this](const LogLine& line) {
+        std::fprintf(out_, "chat %s\n", line.text().toLocal8Bit().constData());
+        std::fflush(out_);
+    });
+    engine_.parser().hooks().gameEvent = [this](const QString& text) {
+        std::fprintf(out_, "game %s\n", text.toLocal8Bit().constData());
+        std::fflush(out_);
+    };
     connect(&engine_, &Engine::configErrorRaised, this, [this](const QString& reason) {
         std::fprintf(err_, "critical error: %s\n", reason.toLocal8Bit().constData());
         std::fflush(err_);

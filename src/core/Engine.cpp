@@ -5,6 +5,8 @@
 #include "core/Prompts.h"
 #include "core/SettingsLoader.h"
 #include "core/Version.h"
+#include "logs/ChatRtf.h"
+#include "permissions/GroupLookup.h"
 
 namespace zentravo {
 
@@ -22,13 +24,12 @@ Engine::Engine(Clock& clock, Prompts& prompts, QString homeDir, QObject* parent)
       log_(clock_, config_, state_, homeDir_ + QStringLiteral("/Logs")),
       transport_(clock_, config_, state_, log_),
       queue_(clock_, state_, transport_.status(), transport_, slots_, reasons_, log_),
-      poller_(clock_, config_, state_, slots_, online_, transport_, queue_), logHost_(QLatin1String(DefaultLogHost))
+      poller_(clock_, config_, state_, slots_, online_, transport_, queue_), db_(clock_),
+      arrivals_(db_, groups_, slots_, online_, queue_, state_, log_), downloader_(clock_, config_, log_),
+      parser_(config_, state_, slots_, online_, groups_, db_, log_), logHost_(QLatin1String(DefaultLogHost))
 {
-    connect(&transport_, &RconTransport::queueResumeRequested, &queue_, &CommandQueue::start);
-    poller_.hooks().CheckAdminGroup = [this](const QString&) {
-        // Until players are looked up in the database everyone is in the default group.
-        return groups_.entry(groups_.DefaultGroup()).Name;
-    };
+    wireSubsystems();
+
     settings_.setErrorReporter([this](const QString& message) { log_.SMS(message, colour::Red); });
     log_.setCriticalErrorHandler([this](const QString& reason) { raiseCriticalError(reason); });
 
@@ -41,9 +42,28 @@ Engine::Engine(Clock& clock, Prompts& prompts, QString homeDir, QObject* parent)
 
 Engine::~Engine() = default;
 
+void Engine::wireSubsystems()
+{
+    connect(&transport_, &RconTransport::queueResumeRequested, &queue_, &CommandQueue::start);
+
+    PlayerHooks& players = poller_.hooks();
+    players.CheckAdminGroup = [this](const QString& guid) { return CheckAdminGroup(db_, groups_, guid); };
+    players.CheckPlayerDB = [this](const StatusLine& line) { arrivals_.CheckPlayerDB(line); };
+    players.checkDban = [this](int slot) { arrivals_.checkDban(slot); };
+
+    db_.setErrorReporter([this](const QString& message) { log_.SMS(message, colour::Red); });
+
+    connect(&downloader_, &LogDownloader::windowReceived, this,
+            [this](const QStringList& window) { parser_.ParseChat(tail_.newLines(window)); });
+    connect(&downloader_, &LogDownloader::waitRequested, this, [this](int seconds) { setLogDelay(seconds); });
+    connect(&downloader_, &LogDownloader::settingsReloadRequested, this, [this] { InputConfig(); });
+    parser_.hooks().statusPollRequested = [this] { statusPollTimer_->start(); };
+}
+
 void Engine::start()
 {
     startupTimer_->start();
+    downloader_.start();
 }
 
 bool Engine::scheduleRunning() const
@@ -57,8 +77,8 @@ void Engine::startupSequence()
     transport_.closeEndpoints();
     state_.GameRunning = false;
     slots_.ClearPlayers();
-    InputConfig();
-    online_.SetOnlineView(config_.MaxClients);
+    if (InputConfig())
+        LoadPlayerDatabase();
     if (config_.StartMessage != 0) {
         queue_.SendSay(QStringLiteral("^2This Server is now running the ^1Zentravo"));
         queue_.SendSay(QStringLiteral("^2Version: %1.%2.%3 BETA").arg(VersionMajor).arg(VersionMinor).arg(VersionRevision));
@@ -67,6 +87,7 @@ void Engine::startupSequence()
     queryServerVariables();
     setTitle();
     state_.GameRunning = true;
+    loadChatView();
     requestPlayerList();
     log_.SMS(QStringLiteral("Zentravo %1 Initalized").arg(QLatin1String(VersionText)), colour::Blue);
 }
@@ -108,6 +129,40 @@ void Engine::queryServerVariables()
     queue_.prepend(QStringLiteral("g_logTimeStampInSeconds 1"));
     queue_.prepend(QStringLiteral("playlist"));
     state_.AwaitPlaylistReply = true;
+}
+
+bool Engine::LoadPlayerDatabase()
+{
+    const QString failure = QStringLiteral("Error Loading Database! Please check Settings.txt or redownload Zentravo!");
+    PlayerDatabase::OpenResult result;
+    if (config_.Datapath.trimmed().isEmpty())
+        result.error = QStringLiteral("No database is named by Datapath in [Advanced]");
+    else
+        result = db_.open(config_.Datapath, homeDir_);
+    for (const QString& note : result.notes)
+        log_.SMS(note);
+    if (!result.ok) {
+        log_.SMS(result.error, colour::Red);
+        prompts_.error(QStringLiteral("Database"), failure);
+        enterErrorState(result.error);
+        return false;
+    }
+    db_.setServerName(config_.DisplayName);
+    online_.SetOnlineView(config_.MaxClients);
+    return true;
+}
+
+void Engine::loadChatView()
+{
+    // What the tool wrote last time; a missing or foreign file is ignored.
+    log_.chatView().replace(rtf::load(log_.chatRtfPath()));
+}
+
+void Engine::enterErrorState(const QString& reason)
+{
+    if (!state_.ConfigError)
+        Q_EMIT configErrorRaised(reason);
+    state_.ConfigError = true;
 }
 
 void Engine::raiseCriticalError(const QString& reason)
@@ -167,6 +222,7 @@ void Engine::Send10()
 void Engine::startLogDownload()
 {
     Q_EMIT logDownloadStarted();
+    downloader_.startDownload();
 }
 
 void Engine::requestPlayerList()
@@ -182,6 +238,7 @@ void Engine::ENDALL()
     log_.SMS(QStringLiteral("Shutting down..."), colour::Red);
     if (!state_.ConfigError && !groups_.SaveSettings(settings_))
         log_.SMS(QStringLiteral("Error Saving Setting!"), colour::Red);
+    downloader_.stop();
     queue_.shutDown(); // queued commands are discarded
     shutdownTimer_->start();
 }
@@ -200,6 +257,7 @@ void Engine::CloseAll()
     queue_.shutDown();
     poller_.stop();
     transport_.closeEndpoints();
+    downloader_.stop();
     if (!state_.ShellOnExit.isEmpty())
         Q_EMIT openShell(state_.ShellOnExit);
     Q_EMIT finished(0);
@@ -243,7 +301,7 @@ QStringList Engine::statusBarTexts() const
 
 void Engine::updateConfig()
 {
-    if (!InputConfig())
+    if (!InputConfig() || !LoadPlayerDatabase())
         return;
     Q_EMIT menusEnabledChanged(true);
     requestPlayerList();

@@ -6,9 +6,14 @@
 #include "link/CommandQueue.h"
 #include "link/RconTransport.h"
 #include "link/Reasons.h"
+#include "logfeed/LogDownloader.h"
+#include "logfeed/LogParser.h"
+#include "logfeed/LogTail.h"
 #include "logs/ActivityLog.h"
 #include "permissions/GroupTable.h"
 #include "players/OnlineList.h"
+#include "players/PlayerArrivals.h"
+#include "players/PlayerDatabase.h"
 #include "players/SlotTable.h"
 #include "players/StatusPoller.h"
 
@@ -42,6 +47,10 @@ public:
     void SendCError();
     // Every way into the critical error state goes through here.
     void raiseCriticalError(const QString& reason);
+    // Into the error state without the critical error box (the caller showed its own).
+    void enterErrorState(const QString& reason);
+    // Opens the player database named by "Datapath"; false in the error state.
+    bool LoadPlayerDatabase();
 
     // One tick of the one-second schedule, and the status cycle step.
     void scheduleTick();
@@ -68,7 +77,12 @@ public:
     bool mayShowPage(int pageIndex);
 
     // Where game logs are fetched from: the build's log host unless overridden.
-    void setLogHost(const QString& host, quint16 port) { logHost_ = host; logPort_ = port; }
+    void setLogHost(const QString& host, quint16 port)
+    {
+        logHost_ = host;
+        logPort_ = port;
+        downloader_.setHost(host, port);
+    }
     const QString& logHost() const { return logHost_; }
     quint16 logPort() const { return logPort_; }
 
@@ -84,6 +98,9 @@ public:
     SlotTable& slots() { return slots_; }
     OnlineList& onlineList() { return online_; }
     StatusPoller& poller() { return poller_; }
+    PlayerDatabase& database() { return db_; }
+    LogDownloader& downloader() { return downloader_; }
+    LogParser& parser() { return parser_; }
     RunState& runState() { return state_; }
     ActivityLog& log() { return log_; }
     SettingsFile& settings() { return settings_; }
@@ -131,6 +148,14 @@ private:
     RconTransport transport_;
     CommandQueue queue_;
     StatusPoller poller_;
+    PlayerDatabase db_;
+    PlayerArrivals arrivals_;
+    LogDownloader downloader_;
+    LogTail tail_;
+    LogParser parser_;
+
+    void wireSubsystems();
+    void loadChatView();
 
     QString logHost_;
     quint16 logPort_ = 80;

@@ -29,15 +29,18 @@ void LogView::trim()
         return;
     QList<LogLine> kept;
     const qsizetype first = lines_.size() - limit_;
-    if (trim_ == Trim::DropRepeats) {
+    if (trim_ == Trim::OldestFirst) {
+        lines_.remove(0, first);
+        Q_EMIT removedFromTop(static_cast<int>(first));
+        return;
+    }
+    {
         for (qsizetype i = first; i < lines_.size(); ++i) {
             const QString text = lines_[i].text();
             if (text.isEmpty() || (!kept.isEmpty() && kept.last().text() == text))
                 continue;
             kept.append(lines_[i]);
         }
-    } else {
-        kept = lines_.mid(first);
     }
     lines_ = std::move(kept);
     Q_EMIT contentReset();

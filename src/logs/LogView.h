@@ -54,6 +54,8 @@ public:
 Q_SIGNALS:
     void lineAppended(const zentravo::LogLine& line);
     void contentReset();
+    // The oldest lines were dropped; the rest is unchanged.
+    void removedFromTop(int count);
 
 private:
     Trim trim_;

@@ -23,6 +23,15 @@ LogViewWidget::LogViewWidget(LogView& view, QWidget* parent) : QTextEdit(parent)
     setAcceptRichText(false);
     connect(&view_, &LogView::lineAppended, this, &LogViewWidget::appendLine);
     connect(&view_, &LogView::contentReset, this, &LogViewWidget::rebuild);
+    connect(&view_, &LogView::removedFromTop, this, [this](int count) {
+        QTextCursor cursor(document());
+        cursor.movePosition(QTextCursor::Start);
+        // The banner, when there is one, stays on top.
+        if (!view_.banner().isEmpty())
+            cursor.movePosition(QTextCursor::NextBlock);
+        cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, count);
+        cursor.removeSelectedText();
+    });
     rebuild();
 }
 

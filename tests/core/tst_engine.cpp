@@ -11,6 +11,12 @@ using namespace zentravo::test;
 
 namespace {
 
+QByteArray withLogUrl(QByteArray bytes)
+{
+    bytes.replace("Log URL = \r\n", "Log URL = http://127.0.0.1/games_mp.log\r\n");
+    return bytes;
+}
+
 struct Fixture {
     TestHome home;
     VirtualClock clock;
@@ -19,8 +25,10 @@ struct Fixture {
     QList<qint64> downloads;
     QList<qint64> polls;
 
-    explicit Fixture(const QByteArray& settings = shippedSettings()) : home(settings)
+    explicit Fixture(const QByteArray& settings = shippedSettings()) : home(withLogUrl(settings))
     {
+        // Downloads go to a closed loopback port: nothing leaves the machine.
+        engine.setLogHost(QStringLiteral("127.0.0.1"), 9);
         QObject::connect(&engine, &Engine::logDownloadStarted, [this] { downloads.append(clock.elapsedMs()); });
         QObject::connect(&engine, &Engine::playerListRequested, [this] { polls.append(clock.elapsedMs()); });
     }
@@ -56,7 +64,10 @@ private Q_SLOTS:
         Fixture f;
         QSignalSpy title(&f.engine, &Engine::titleChanged);
         f.startUp();
-        QCOMPARE(f.reports(), (QStringList{"Read Config File", "Zentravo 0.5.1 Initalized"}));
+        const QStringList reports = f.reports();
+        QCOMPARE(reports.first(), QStringLiteral("Read Config File"));
+        QVERIFY(reports.contains(QStringLiteral("Created a new player database at %1/Data/playerdb.sqlite").arg(f.home.path())));
+        QCOMPARE(reports.last(), QStringLiteral("Zentravo 0.5.1 Initalized"));
         QCOMPARE(f.engine.log().serverView().lines().last().segments.first().colour, colour::Blue);
         QVERIFY(f.engine.state().GameRunning);
         QVERIFY(!f.engine.state().ConfigError);
@@ -182,8 +193,9 @@ private Q_SLOTS:
         f.home.setSettings(good); // the operator mends the file
         f.clock.advance(1);
         QVERIFY(!f.engine.state().ConfigError);
-        QCOMPARE(f.reports().mid(f.reports().size() - 2),
-                 (QStringList{"Read Config File", "Zentravo 0.5.1 Initalized"}));
+        const QStringList reports = f.reports();
+        QVERIFY(reports.lastIndexOf(QStringLiteral("Read Config File")) > reports.indexOf(QStringLiteral("Unable to access Config File!")));
+        QCOMPARE(reports.last(), QStringLiteral("Zentravo 0.5.1 Initalized"));
     }
 
     void advancedEditorSaves_data()

@@ -1,0 +1,251 @@
+// Measures the engine's hot paths and prints one "name: value unit" line per
+// figure, so runs can be compared. The million-record player database is
+// built on first use in a temporary folder and reused by later runs.
+
+#include "core/Config.h"
+#include "core/RunState.h"
+#include "core/VirtualClock.h"
+#include "link/CommandQueue.h"
+#include "link/RconTransport.h"
+#include "link/Reasons.h"
+#include "logfeed/HttpAnswer.h"
+#include "logfeed/LogParser.h"
+#include "logfeed/LogTail.h"
+#include "logs/ActivityLog.h"
+#include "permissions/GroupLookup.h"
+#include "permissions/GroupTable.h"
+#include "players/OnlineList.h"
+#include "players/PlayerArrivals.h"
+#include "players/PlayerDatabase.h"
+#include "players/SlotTable.h"
+#include "players/StatusPoller.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace zentravo;
+
+namespace {
+
+constexpr int Records = 1'000'000;
+
+void print(const char* name, double value, const char* unit)
+{
+    std::printf("%s: %.3f %s\n", name, value, unit);
+    std::fflush(stdout);
+}
+
+QString guidOf(int i)
+{
+    return QString::number(10'000'000 + i);
+}
+
+QString fixtureHome()
+{
+    const QString home = QDir::tempPath() + QStringLiteral("/zentravo-bench");
+    QDir().mkpath(home + QStringLiteral("/Data"));
+    QDir().mkpath(home + QStringLiteral("/Logs"));
+    return home;
+}
+
+// Fills the database once; later runs find it complete.
+bool buildFixture(const QString& home, const Clock& clock)
+{
+    PlayerDatabase db(clock);
+    const auto opened = db.open(QStringLiteral("Data\\bench-1m.sqlite"), home);
+    if (!opened.ok) {
+        std::fprintf(stderr, "cannot open the bench database: %s\n", qPrintable(opened.error));
+        return false;
+    }
+    if (db.GetNumofRecords() >= Records)
+        return true;
+    std::fprintf(stderr, "building a %d-record player database (first run only)...\n", Records);
+    {
+        QSqlDatabase bulk = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-bulk"));
+        bulk.setDatabaseName(home + QStringLiteral("/Data/bench-1m.sqlite"));
+        if (!bulk.open())
+            return false;
+        QSqlQuery pragma(bulk);
+        pragma.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+        bulk.transaction();
+        QSqlQuery insert(bulk);
+        insert.prepare(QStringLiteral("INSERT INTO playerdb (UserName, \"Group\", guid, FirstSeen, lastseen, Server, "
+                                      "kills, deaths) VALUES (?, 'D', ?, ?, ?, 'Bench', ?, ?)"));
+        const QDateTime now = clock.now();
+        for (int i = db.GetNumofRecords(); i < Records; ++i) {
+            insert.bindValue(0, QStringLiteral("Player%1").arg(i));
+            insert.bindValue(1, guidOf(i));
+            insert.bindValue(2, now);
+            insert.bindValue(3, now);
+            insert.bindValue(4, i % 997);
+            insert.bindValue(5, i % 991);
+            if (!insert.exec()) {
+                std::fprintf(stderr, "insert failed: %s\n", qPrintable(insert.lastError().text()));
+                return false;
+            }
+        }
+        bulk.commit();
+        bulk.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-bulk"));
+    return true;
+}
+
+QStringList statusReply(int players)
+{
+    QStringList lines{QStringLiteral("print"), QStringLiteral("map: mp_nuked"),
+                      QStringLiteral("num score ping guid       name            team lastmsg address               qport rate"),
+                      QStringLiteral("--- ----- ---- ---------- --------------- ---- ------- --------------------- ----- -----"),
+                      QStringLiteral("  0     0    0          0 democlient         0  362150 unknown                 1773  5000")};
+    for (int slot = 1; slot <= players; ++slot) {
+        lines << QStringLiteral("%1 %2 %3 %4 Player%5 %6 0 10.0.0.%1:3074 %7 25000")
+                     .arg(slot, 3)
+                     .arg(slot * 10, 5)
+                     .arg(40 + slot, 4)
+                     .arg(guidOf(slot * 50'000 + 7))
+                     .arg(slot * 50'000 + 7)
+                     .arg(1 + slot % 2)
+                     .arg(1000 + slot);
+    }
+    return lines;
+}
+
+void benchDatabase(const QString& home)
+{
+    VirtualClock clock;
+    Config config;
+    config.MaxClients = 19;
+    RunState state;
+    state.GameRunning = true;
+    state.LogLive = true;
+    GroupTable groups;
+    ActivityLog log(clock, config, state, home + QStringLiteral("/Logs"));
+    config.ServerMode = true; // no log files: the database is what is measured
+
+    QElapsedTimer timer;
+    timer.start();
+    PlayerDatabase db(clock);
+    const auto opened = db.open(QStringLiteral("Data\\bench-1m.sqlite"), home);
+    const int count = db.GetNumofRecords();
+    OnlineList online;
+    online.SetOnlineView(config.MaxClients);
+    const double startupMs = timer.nsecsElapsed() / 1e6;
+    if (!opened.ok || count < Records) {
+        std::fprintf(stderr, "bench database unusable (%d records)\n", count);
+        return;
+    }
+    print("startup_1m_db", startupMs, "ms");
+
+    SlotTable slots(config.MaxClients);
+    Reasons reasons;
+    RconTransport transport(clock, config, state, log);
+    CommandQueue queue(clock, state, transport.status(), transport, slots, reasons, log);
+    StatusPoller poller(clock, config, state, slots, online, transport, queue);
+    PlayerArrivals arrivals(db, groups, slots, online, queue, state, log);
+    poller.hooks().CheckAdminGroup = [&](const QString& guid) { return CheckAdminGroup(db, groups, guid); };
+    poller.hooks().CheckPlayerDB = [&](const StatusLine& line) { arrivals.CheckPlayerDB(line); };
+    poller.hooks().checkDban = [&](int slot) { arrivals.checkDban(slot); };
+
+    const QStringList reply = statusReply(18);
+    poller.parseNames(reply); // the arrivals: records updated once
+    constexpr int Rounds = 200;
+    QList<double> samples;
+    for (int i = 0; i < Rounds; ++i) {
+        timer.restart();
+        poller.parseNames(reply);
+        samples << timer.nsecsElapsed() / 1e6;
+    }
+    std::sort(samples.begin(), samples.end());
+    print("poll_18_players_1m_db", samples[Rounds / 2], "ms");
+    print("poll_18_players_1m_db_p99", samples[Rounds * 99 / 100], "ms");
+}
+
+QByteArray chunked(const QByteArray& body)
+{
+    QByteArray out("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Range: bytes 5000-14999/15000\r\n\r\n");
+    for (qsizetype at = 0; at < body.size(); at += 1000) {
+        const QByteArray piece = body.mid(at, 1000);
+        out += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+    }
+    return out + "0\r\n\r\n";
+}
+
+void benchLog(const QString& home)
+{
+    VirtualClock clock;
+    Config config;
+    config.ServerMode = true;
+    config.MaxClients = 19;
+    RunState state;
+    state.LogLive = true;
+    GroupTable groups;
+    ActivityLog log(clock, config, state, home + QStringLiteral("/Logs"));
+    SlotTable slots(config.MaxClients);
+    OnlineList online;
+    PlayerDatabase db(clock); // never opened: no database work
+    LogParser parser(config, state, slots, online, groups, db, log);
+
+    // Kills, damage and chat as a busy server writes them.
+    QList<QByteArray> pattern = {
+        "K;56089378;2;allies;big bad wolf;8326146;1;axis;Rook;ak47_gl_extclip_mp;65;MOD_HEAD_SHOT;head",
+        "D;56089378;2;allies;big bad wolf;8326146;1;axis;Rook;ak47_gl_extclip_mp;35;MOD_RIFLE_BULLET;torso_upper",
+        "D;8326146;1;axis;Rook;56089378;2;allies;big bad wolf;famas_mp;30;MOD_RIFLE_BULLET;left_arm_lower",
+        "say;8326146;1;Rook;\x15nice shot",
+    };
+    auto makeLines = [&](int count, int from) {
+        QByteArray text;
+        for (int i = 0; i < count; ++i)
+            text += QByteArray::number(1765432100 + from + i) + ' ' + pattern[i % pattern.size()] + '\n';
+        return text;
+    };
+
+    // The 10,000-byte tail window, detected and parsed.
+    QByteArray window = makeLines(200, 0);
+    window = window.right(10000);
+    const QByteArray answer = chunked(window);
+    constexpr int Windows = 300;
+    qint64 lines = 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < Windows; ++i) {
+        LogTail tail;
+        const QStringList fresh = tail.newLines(completeLogLines(HttpAnswer::parse(answer, false), 10000));
+        parser.ParseChat(fresh);
+        lines += fresh.size();
+    }
+    const double windowRate = lines / (timer.nsecsElapsed() / 1e9);
+
+    // A long replay: one big window of many lines.
+    const QByteArray replay = makeLines(200'000, 1000);
+    timer.restart();
+    LogTail tail;
+    const QStringList fresh = tail.newLines(completeLogLines(HttpAnswer::parse(chunked(replay), false), 10000));
+    parser.ParseChat(fresh);
+    const double replayRate = fresh.size() / (timer.nsecsElapsed() / 1e9);
+
+    print("log_lines_per_s", std::min(windowRate, replayRate), "lines/s");
+    print("log_lines_per_s_window", windowRate, "lines/s");
+    print("log_lines_per_s_replay", replayRate, "lines/s");
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QString home = fixtureHome();
+    VirtualClock clock;
+    benchLog(home);
+    if (!buildFixture(home, clock))
+        return 1;
+    benchDatabase(home);
+    return 0;
+}

@@ -1,0 +1,36 @@
+#include "logfeed/LogTime.h"
+
+#include "core/NumberText.h"
+#include "players/PlayerSlot.h"
+
+#include <QDateTime>
+
+
+namespace zentravo {
+
+QString ReturnUnixTime(const QString& stamp, int gmtIndex, const QString& pattern)
+{
+    const auto seconds = toInt32(stamp);
+    if (!seconds)
+        return stamp;
+    const QDateTime utc = QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC).addSecs(*seconds);
+    const QDateTime shown = utc.addSecs(qint64(gmtIndex - 12) * 3600);
+    const QString format = pattern.isEmpty() ? QLatin1String(DefaultChatFormat) : pattern;
+    // Formatted as a wall-clock time: the zone shift is already applied.
+    return QDateTime(shown.date(), shown.time()).toString(format);
+}
+
+int SubtrackTime(const QString& stamp, PlayerSlot& slot)
+{
+    QString value = stamp.trimmed().section(u' ', 0, 0);
+    value.remove(u':');
+    if (slot.LastDamageTime.isEmpty()) {
+        slot.LastDamageTime = value;
+        return 6;
+    }
+    const qint64 difference = value.toLongLong() - slot.LastDamageTime.toLongLong();
+    slot.LastDamageTime = value;
+    return static_cast<qint16>(difference);
+}
+
+} // namespace zentravo

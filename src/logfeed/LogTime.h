@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace zentravo {
+
+struct PlayerSlot;
+
+// The pattern used when "Chat Format" is empty.
+constexpr auto DefaultChatFormat = "HH:mm:ss";
+
+// The display time of a log time stamp (seconds since 1970), shifted by the
+// time-zone index (12 = UTC, each step one hour) and written with the "Chat
+// Format" pattern. Pattern letters are Qt's date-time format letters: d dd
+// ddd dddd, M MM MMM MMMM, yy yyyy, h hh H HH, m mm, s ss, z zzz, AP ap, t;
+// text in single quotes is copied as it stands. A stamp that is not a number
+// is returned unchanged.
+QString ReturnUnixTime(const QString& stamp, int gmtIndex, const QString& pattern);
+
+// Seconds since the slot's previous stamp (6 when it has none); stores the new one.
+int SubtrackTime(const QString& stamp, PlayerSlot& slot);
+
+} // namespace zentravo

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "core/Clock.h"
+#include "players/PlayerDatabaseFile.h"
+#include "players/PlayerDatabaseLocation.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <functional>
+#include <optional>
+
+class QSqlError;
+class QSqlQuery;
+
+namespace zentravo {
+
+struct PlayerRecord {
+    int id = 0;
+    QString userName, group, guid;
+    QDateTime firstSeen, lastSeen;
+    QString server;
+    int kills = 0, deaths = 0;
+};
+
+// The table of every player ever seen: one record per GUID, in an SQLite file
+// or a PostgreSQL database. Every operation answers a harmless default when the
+// database fails; a lost connection is reported once and re-opened by a later
+// operation (the next one, or after a failed attempt the first one 10 s later).
+class PlayerDatabase : public QObject {
+    Q_OBJECT
+public:
+    explicit PlayerDatabase(const Clock& clock, QObject* parent = nullptr);
+    ~PlayerDatabase() override;
+
+    struct OpenResult {
+        bool ok = false;
+        QString error;
+        QStringList notes; // things the operator should notice, such as a newly created file
+    };
+    // Opens the database named by a Datapath value (see PlayerDatabaseLocation),
+    // replacing any earlier connection; creates the table and indexes if missing.
+    OpenResult open(const QString& datapath, const QString& homeDir);
+    void close(); // operations answer their defaults until the next open()
+    bool isOpen() const;
+    QString describe() const; // "" before a successful open
+    void setServerName(const QString& name);
+    // Told once when operations start failing, and once when they work again.
+    void setErrorReporter(std::function<void(const QString&)> reporter);
+
+    int FindGUIDDatabase(const QString& guid);
+    QString ReturnPlayerDB(int id);
+    // false when the GUID already has a record (nothing is added) or on error.
+    bool AddPlayer(const QString& name, const QString& guid, const QString& groupCode);
+    QString GetLastID();
+    int GetNumofRecords();
+    void UpdateDB(int id, const QString& name);
+    void UpdateLastSeen(const QString& idText);
+    QString getFirstSeen(int id); // "yyyy-MM-dd HH:mm:ss"
+    int getKillZ(int id);
+    int getDeathZ(int id);
+    void SaveKD(int id, int value, int which);
+    bool deleteRecord(int id); // true when a record was removed
+    std::optional<QString> groupOf(int id);
+    bool setGroup(int id, const QString& group); // true when the record exists
+    std::optional<PlayerRecord> record(int id);
+    QList<PlayerRecord> allRecords(); // by ID
+    QList<QPair<int, int>> idsByKills(); // most kills first, ties by ID; empty kills count as 0
+
+private:
+    using Engine = PlayerDatabaseLocation::Engine;
+
+    bool connect(bool mayCreate, QString* error, QStringList* notes);
+    bool ensureSchema(bool freshFile, QString* error, QStringList* notes);
+    void closeConnection();
+    bool ensureConnection();
+    bool connectionGone(const QSqlError& error);
+    void failed(const QSqlError& error);
+    void report(const QString& message);
+    std::optional<QSqlQuery> exec(const QString& sql, const QVariantList& values = {});
+    int intAt(const QString& column, int id);
+    int changeRecord(const QString& sql, const QVariantList& values);
+    QString nowText() const;
+    Engine engine() const { return location_->engine; }
+
+    const Clock& clock_;
+    const QString connectionName_; // unique per instance
+    std::optional<PlayerDatabaseLocation> location_; // set while a database is configured
+    PlayerDatabaseFileId fileId_;                    // SQLite: the file that was opened
+    QString serverName_;
+    std::function<void(const QString&)> reporter_;
+    static constexpr int ReconnectPauseMs = 10'000;
+
+    bool lost_ = false;         // the connection must be re-opened before the next statement
+    QDateTime retryAt_;         // after a failed re-open: no new attempt before this
+    bool lostReported_ = false; // the outage was reported; its end will be too
+    QString lastStatementError_;
+};
+
+} // namespace zentravo

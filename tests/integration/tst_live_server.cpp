@@ -1,0 +1,152 @@
+// The engine against the simulated game server and log host on loopback:
+// RCON commands, status polls, log batches and the player database end to end.
+// Engine and server time are both virtual; only socket I/O runs for real.
+
+#include "core/Engine.h"
+#include "core/Installation.h"
+#include "core/VirtualClock.h"
+#include "gamesim/GameSimFixture.h"
+
+#include "TestSupport.h"
+
+#include <QTest>
+
+using namespace zentravo;
+using namespace zentravo::test;
+using gamesim::GameSimFixture;
+
+namespace {
+
+struct Live {
+    GameSimFixture server;
+    TestHome home;
+    VirtualClock clock;
+    ScriptedPrompts prompts;
+    std::unique_ptr<Engine> engine;
+    QList<int> welcomed;
+
+    Live()
+    {
+        ServerBlockRequest block;
+        block.home = home.path();
+        block.host = QStringLiteral("127.0.0.1");
+        block.port = server.sim().rconPort();
+        block.password = QString::fromLatin1(server.sim().password());
+        block.logUrl = QStringLiteral("http://127.0.0.1") + QString::fromLatin1(server.sim().logPath());
+        block.slots = 18;
+        block.name = QStringLiteral("Live Test");
+        QString error;
+        writeServerBlock(block, &error);
+        engine = std::make_unique<Engine>(clock, prompts, home.path());
+        engine->setLogHost(QStringLiteral("127.0.0.1"), server.sim().httpPort());
+    }
+
+    // Moves both clocks on in small steps, letting the sockets deliver.
+    void run(qint64 ms)
+    {
+        for (qint64 t = 0; t < ms; t += 50) {
+            clock.advance(50);
+            server.sim().advance(50);
+            QTest::qWait(1);
+        }
+    }
+    QStringList received()
+    {
+        QStringList commands;
+        for (const auto& command : server.sim().receivedCommands())
+            commands << QString::fromLatin1(command.text);
+        return commands;
+    }
+    int join(const QByteArray& name, const QByteArray& guid)
+    {
+        gamesim::PlayerSetup setup;
+        setup.name = name;
+        setup.guid = guid;
+        setup.ping = 50;
+        return server.sim().joinPlayer(setup);
+    }
+};
+
+} // namespace
+
+class TestLiveServer : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void startupQueriesPollsAndFollowsTheLog()
+    {
+        Live live;
+        QVERIFY2(live.server.ok(), qPrintable(live.server.error()));
+        const int rook = live.join("Rook", "8326146");
+        const int wolf = live.join("^1big ^2 bad  wolf", "56089378");
+        live.server.sim().say(rook, "history is not acted on");
+
+        live.engine->start();
+        live.run(5000);
+        QStringList sent = live.received();
+        QVERIFY(sent.contains(QStringLiteral("teamstatus")));
+        sent.removeAll(QStringLiteral("teamstatus"));
+        QVERIFY2(sent.size() >= 5, qPrintable(sent.join(u'|')));
+        QCOMPARE(sent.mid(0, 3), (QStringList{"playlist", "g_logTimeStampInSeconds 1", "g_logsync 1"}));
+        QVERIFY(sent.contains(QStringLiteral("say ^2This Server is now running the ^1Zentravo")));
+        QCOMPARE(live.engine->runState().CurrentPlaylist, live.server.sim().currentPlaylist());
+
+        // The first batch is history: nothing shown, then the go-ahead.
+        QVERIFY2(live.home.serverLog().contains("] You can now send commands\r\n"), live.home.serverLog().constData());
+        QVERIFY(live.engine->log().chatView().lines().isEmpty());
+
+        // The table and the database know both players; nobody was greeted.
+        SlotTable& slots = live.engine->slots();
+        QCOMPARE(slots[rook].Name, QStringLiteral("Rook"));
+        QCOMPARE(slots[wolf].Name, QStringLiteral("big bad wolf"));
+        QCOMPARE(live.engine->onlineList().cell(wolf, OnlineList::Username), QStringLiteral("big bad wolf"));
+        PlayerDatabase& db = live.engine->database();
+        const int rookId = db.FindGUIDDatabase(QStringLiteral("8326146"));
+        QVERIFY(rookId > 0);
+        QCOMPARE(db.groupOf(rookId).value_or(QString()), QStringLiteral("D"));
+        QCOMPARE(db.GetNumofRecords(), 2);
+        QVERIFY(!live.engine->onlineList().cell(rook, OnlineList::FirstSeen).isEmpty());
+
+        live.server.sim().say(rook, "hello; world");
+        live.run(11000);
+        const QList<LogLine>& chat = live.engine->log().chatView().lines();
+        QStringList texts;
+        for (const LogLine& line : chat)
+            texts << line.text();
+        // The server's own announcements, then the player, cut at the ";".
+        QVERIFY2(texts.filter(QStringLiteral("Rook: hello")).size() == 1, qPrintable(texts.join(u'|')));
+        QVERIFY(texts.last().endsWith(u"Rook: hello"));
+        QVERIFY(texts.first().endsWith(u"Console: ^2This Server is now running the ^1Zentravo"));
+        QVERIFY(readAll(live.home.logsPath() + QStringLiteral("/ChatArchive.txt")).contains("Rook: hello\r\n"));
+    }
+
+    void kicksBansAndArrivals()
+    {
+        Live live;
+        QVERIFY(live.server.ok());
+        const int rook = live.join("Rook", "8326146");
+        live.engine->poller().hooks();
+        live.engine->start();
+        live.run(3000);
+        QCOMPARE(live.engine->slots()[rook].Guid, QStringLiteral("8326146"));
+
+        // A guarded kick leaves in its unclosed-quote form and the player is gone.
+        live.engine->queue().List3A(QStringLiteral("clientkick %1 cheating\"").arg(rook), rook, QStringLiteral("8326146"));
+        live.run(2000);
+        QVERIFY(live.received().contains(QStringLiteral("clientkick %1 \" - ^1Reason: ^7cheating").arg(rook)));
+        QVERIFY(live.server.sim().player(rook) == nullptr);
+        live.run(11000); // the quit reaches the log
+        QCOMPARE(live.engine->slots()[rook].Name, QString());
+
+        // A stored ban is carried out by the next poll once the player has a real ping.
+        PlayerDatabase& db = live.engine->database();
+        QVERIFY(db.setGroup(db.FindGUIDDatabase(QStringLiteral("8326146")), QStringLiteral("Banned")));
+        const int back = live.join("Rook", "8326146");
+        live.run(12000);
+        QVERIFY(live.received().contains(QStringLiteral("banclient %1").arg(back)));
+        QVERIFY(live.server.sim().isBanned("8326146"));
+        QVERIFY(live.home.serverLog().contains("Offline banning player: Rook"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLiveServer)
+#include "tst_live_server.moc"
