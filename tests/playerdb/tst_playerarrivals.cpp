@@ -1,0 +1,145 @@
+#include "PlayerDbFixture.h"
+
+#include "core/Config.h"
+#include "core/RunState.h"
+#include "link/CommandQueue.h"
+#include "link/RconTransport.h"
+#include "link/Reasons.h"
+#include "logs/ActivityLog.h"
+#include "permissions/GroupLookup.h"
+#include "permissions/GroupTable.h"
+#include "players/OnlineList.h"
+#include "players/PlayerArrivals.h"
+#include "players/SlotTable.h"
+#include "players/StatusPoller.h"
+
+#include "TestSupport.h"
+
+#include <QTest>
+
+using namespace zentravo;
+using namespace zentravo::test;
+
+namespace {
+
+struct Welcome {
+    int slot;
+    QString name;
+    bool isNew;
+};
+
+// The status parse with the database behind it, on one engine.
+struct Arrivals : EngineFixture {
+    TestHome home;
+    Config config;
+    RunState state;
+    GroupTable groups;
+    ActivityLog log{clock, config, state, home.logsPath()};
+    SlotTable slots{18};
+    OnlineList online;
+    Reasons reasons;
+    RconTransport transport{clock, config, state, log};
+    CommandQueue queue{clock, state, transport.status(), transport, slots, reasons, log};
+    StatusPoller poller{clock, config, state, slots, online, transport, queue};
+    PlayerArrivals arrivals{db, groups, slots, online, queue, state, log};
+    QList<Welcome> welcomes;
+
+    explicit Arrivals(const QString& engine) : EngineFixture(engine)
+    {
+        config.MaxClients = 18;
+        groups.load({"Admin;Member", ";BAN", ";RULES", "", "", "", "", "", "", "", "", "2", "BAN;RULES"});
+        online.SetOnlineView(18);
+        poller.hooks().CheckAdminGroup = [this](const QString& guid) { return CheckAdminGroup(db, groups, guid); };
+        poller.hooks().CheckPlayerDB = [this](const StatusLine& line) { arrivals.CheckPlayerDB(line); };
+        poller.hooks().checkDban = [this](int slot) { arrivals.checkDban(slot); };
+        arrivals.ComposeWelcome = [this](int slot, const QString& name, const QString&, bool isNew) {
+            welcomes.append({slot, name, isNew});
+        };
+    }
+    void poll(const QStringList& players)
+    {
+        QStringList lines{"print", "map: mp_nuked", "  0 0 0 0 democlient 0 1 unknown 1 5000"};
+        poller.parseNames(lines + players);
+    }
+};
+
+QString line(int slot, const QString& guid, const QString& name, const QString& ping = QStringLiteral("50"))
+{
+    return QStringLiteral("%1 10 %2 %3 %4 1 0 10.0.0.%1:3074 100 25000").arg(slot).arg(ping, guid, name);
+}
+
+} // namespace
+
+class TestPlayerArrivals : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void arrivals_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("sqlite") << "sqlite";
+        QTest::newRow("postgresql") << "postgresql";
+    }
+    void arrivals()
+    {
+        QFETCH(QString, engine);
+        if (engine == u"postgresql" && testPostgresUrl().isEmpty())
+            QSKIP("no PostgreSQL test server (ZENTRAVO_TEST_PG_URL)");
+        Arrivals f(engine);
+        QVERIFY2(f.opened.ok, qPrintable(f.opened.error));
+
+        // Present at the first poll: recorded (or left as stored), not greeted.
+        QVERIFY(f.db.AddPlayer(QStringLiteral("Old Timer"), QStringLiteral("500"), QStringLiteral("D")));
+        const int oldId = f.db.FindGUIDDatabase(QStringLiteral("500"));
+        const QDateTime oldSeen = f.db.record(oldId)->lastSeen;
+        f.clock.advance(3600 * 1000);
+        f.poll({line(1, "500", "Old Timer"), line(2, "600", "Newbie")});
+        QVERIFY(f.welcomes.isEmpty());
+        QCOMPARE(f.db.record(oldId)->lastSeen, oldSeen);
+        const int newId = f.db.FindGUIDDatabase(QStringLiteral("600"));
+        QVERIFY(newId > 0);
+        QCOMPARE(f.db.groupOf(newId).value_or(QString()), QStringLiteral("D"));
+        QCOMPARE(f.slots[2].Group, QStringLiteral("Member"));
+        QCOMPARE(f.online.cell(2, OnlineList::FirstSeen).isEmpty(), false);
+
+        // Never recorded: GUID 0 and unknown soldiers.
+        f.state.LogLive = true;
+        f.poll({line(1, "500", "Old Timer"), line(2, "600", "Newbie"), line(3, "0", "Bot"),
+                line(4, "700", "Unknown Soldier")});
+        QCOMPARE(f.db.GetNumofRecords(), 2);
+        QVERIFY(f.welcomes.isEmpty()); // same occupants: no arrivals
+
+        // Leaving and coming back to the same slot is an arrival.
+        f.slots.RemovePlayerFromList(QStringLiteral("Q;600;2;Newbie"));
+        f.clock.advance(60 * 1000);
+        f.poll({line(1, "500", "Old Timer"), line(2, "600", "Newbie"), line(5, "800", "Fresh")});
+        QCOMPARE(f.welcomes.size(), 2);
+        QCOMPARE(f.welcomes[0].slot, 2);
+        QVERIFY(!f.welcomes[0].isNew);
+        QCOMPARE(f.welcomes[1].name, QStringLiteral("Fresh"));
+        QVERIFY(f.welcomes[1].isNew);
+        QCOMPARE(f.db.record(newId)->lastSeen, f.clock.now());
+        QCOMPARE(f.db.GetNumofRecords(), 3);
+    }
+
+    void storedBansWaitForARealPing_data() { arrivals_data(); }
+    void storedBansWaitForARealPing()
+    {
+        QFETCH(QString, engine);
+        if (engine == u"postgresql" && testPostgresUrl().isEmpty())
+            QSKIP("no PostgreSQL test server (ZENTRAVO_TEST_PG_URL)");
+        Arrivals f(engine);
+        QVERIFY2(f.opened.ok, qPrintable(f.opened.error));
+        QVERIFY(f.db.AddPlayer(QStringLiteral("Cheater"), QStringLiteral("666"), QStringLiteral("Banned")));
+        for (int i = 0; i < 20; ++i)
+            f.queue.SendSay(QStringLiteral("waiting %1").arg(i));
+        f.poll({line(7, "666", "Cheater", "CNCT")});
+        QVERIFY(!f.queue.lines().first().contains(u"banclient"));
+        f.poll({line(7, "666", "Cheater")});
+        QCOMPARE(f.queue.lines().first(), QStringLiteral(";7;666;banclient 7"));
+        QVERIFY(f.home.serverLog().contains("Offline banning player: Cheater"));
+        QCOMPARE(f.slots[7].Group, QStringLiteral("Member")); // until the next poll resolves it again
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlayerArrivals)
+#include "tst_playerarrivals.moc"
