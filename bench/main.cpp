@@ -168,9 +168,10 @@ void benchDatabase(const QString& home)
     print("poll_18_players_1m_db_p99", samples[Rounds * 99 / 100], "ms");
 }
 
-QByteArray chunked(const QByteArray& body)
+QByteArray chunked(const QByteArray& body, qsizetype start = 5000, qsizetype total = 15000)
 {
-    QByteArray out("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Range: bytes 5000-14999/15000\r\n\r\n");
+    QByteArray out = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Range: bytes " + QByteArray::number(start) +
+                     '-' + QByteArray::number(start + body.size() - 1) + '/' + QByteArray::number(total) + "\r\n\r\n";
     for (qsizetype at = 0; at < body.size(); at += 1000) {
         const QByteArray piece = body.mid(at, 1000);
         out += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
@@ -193,13 +194,12 @@ void benchLog(const QString& home)
     PlayerDatabase db(clock); // never opened: no database work
     LogParser parser(config, state, slots, online, groups, db, log);
 
-    // Kills, damage and chat as a busy server writes them.
-    QList<QByteArray> pattern = {
-        "K;56089378;2;allies;big bad wolf;8326146;1;axis;Rook;ak47_gl_extclip_mp;65;MOD_HEAD_SHOT;head",
-        "D;56089378;2;allies;big bad wolf;8326146;1;axis;Rook;ak47_gl_extclip_mp;35;MOD_RIFLE_BULLET;torso_upper",
-        "D;8326146;1;axis;Rook;56089378;2;allies;big bad wolf;famas_mp;30;MOD_RIFLE_BULLET;left_arm_lower",
-        "say;8326146;1;Rook;\x15nice shot",
-    };
+    // A busy server's mix: mostly damage and kills, one line in ten chat.
+    const QByteArray kill = "K;56089378;2;allies;big bad wolf;8326146;1;axis;Rook;ak47_gl_extclip_mp;65;MOD_HEAD_SHOT;head";
+    const QByteArray hit = "D;56089378;2;allies;big bad wolf;8326146;1;axis;Rook;ak47_gl_extclip_mp;35;MOD_RIFLE_BULLET;torso_upper";
+    const QByteArray hitBack = "D;8326146;1;axis;Rook;56089378;2;allies;big bad wolf;famas_mp;30;MOD_RIFLE_BULLET;left_arm_lower";
+    const QByteArray chat = "say;8326146;1;Rook;\x15nice shot";
+    const QList<QByteArray> pattern = {hit, hitBack, hit, kill, hitBack, hit, hitBack, hit, kill, chat};
     auto makeLines = [&](int count, int from) {
         QByteArray text;
         for (int i = 0; i < count; ++i)
@@ -207,29 +207,40 @@ void benchLog(const QString& home)
         return text;
     };
 
-    // The 10,000-byte tail window, detected and parsed.
-    QByteArray window = makeLines(200, 0);
-    window = window.right(10000);
-    const QByteArray answer = chunked(window);
+    // Successive 10,000-byte tail windows, each with new lines, detected and parsed.
     constexpr int Windows = 300;
+    QList<QByteArray> answers;
+    for (int i = 0; i < Windows; ++i)
+        answers << chunked(makeLines(200, i * 100).right(10000));
     qint64 lines = 0;
     QElapsedTimer timer;
     timer.start();
-    for (int i = 0; i < Windows; ++i) {
-        LogTail tail;
-        const QStringList fresh = tail.newLines(completeLogLines(HttpAnswer::parse(answer, false), 10000));
+    LogTail windowTail;
+    for (const QByteArray& answer : std::as_const(answers)) {
+        const QStringList fresh = windowTail.newLines(completeLogLines(HttpAnswer::parse(answer, false), 10000));
         parser.ParseChat(fresh);
         lines += fresh.size();
     }
     const double windowRate = lines / (timer.nsecsElapsed() / 1e9);
 
-    // A long replay: one big window of many lines.
-    const QByteArray replay = makeLines(200'000, 1000);
+    // A long replay: a 200,000-line log followed as it grows, each download a
+    // 10,000-byte tail that overlaps the one before by half.
+    const QByteArray gameLog = makeLines(200'000, 100'000);
+    QList<QByteArray> replayAnswers;
+    for (qsizetype end = 10000; end < gameLog.size() + 5000; end += 5000) {
+        const qsizetype stop = std::min(end, gameLog.size());
+        const qsizetype start = std::max<qsizetype>(0, stop - 10000);
+        replayAnswers << chunked(gameLog.mid(start, stop - start), start, gameLog.size());
+    }
+    qint64 replayLines = 0;
+    LogTail replayTail;
     timer.restart();
-    LogTail tail;
-    const QStringList fresh = tail.newLines(completeLogLines(HttpAnswer::parse(chunked(replay), false), 10000));
-    parser.ParseChat(fresh);
-    const double replayRate = fresh.size() / (timer.nsecsElapsed() / 1e9);
+    for (const QByteArray& answer : std::as_const(replayAnswers)) {
+        const QStringList fresh = replayTail.newLines(completeLogLines(HttpAnswer::parse(answer, false), 10000));
+        parser.ParseChat(fresh);
+        replayLines += fresh.size();
+    }
+    const double replayRate = replayLines / (timer.nsecsElapsed() / 1e9);
 
     print("log_lines_per_s", std::min(windowRate, replayRate), "lines/s");
     print("log_lines_per_s_window", windowRate, "lines/s");
@@ -243,7 +254,11 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const QString home = fixtureHome();
     VirtualClock clock;
-    benchLog(home);
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (only.isEmpty() || only == u"log")
+        benchLog(home);
+    if (only == u"log")
+        return 0;
     if (!buildFixture(home, clock))
         return 1;
     benchDatabase(home);

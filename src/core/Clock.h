@@ -31,6 +31,8 @@ public:
     virtual ~Clock() = default;
 
     virtual QDateTime now() const = 0;
+    // The same instant as milliseconds since 1970, cheap enough for hot paths.
+    virtual qint64 nowMs() const { return now().toMSecsSinceEpoch(); }
     virtual std::unique_ptr<Timer> createTimer() = 0;
 
     std::unique_ptr<Timer> createTimer(int intervalMs, bool singleShot, std::function<void()> callback)

@@ -58,6 +58,7 @@ void Engine::wireSubsystems()
     connect(&downloader_, &LogDownloader::waitRequested, this, [this](int seconds) { setLogDelay(seconds); });
     connect(&downloader_, &LogDownloader::settingsReloadRequested, this, [this] { InputConfig(); });
     parser_.hooks().statusPollRequested = [this] { statusPollTimer_->start(); };
+    parser_.hooks().saveChat = [this] { saveChatView(); };
 }
 
 void Engine::start()
@@ -150,6 +151,13 @@ bool Engine::LoadPlayerDatabase()
     db_.setServerName(config_.DisplayName);
     online_.SetOnlineView(config_.MaxClients);
     return true;
+}
+
+void Engine::saveChatView()
+{
+    QString error;
+    if (!rtf::save(log_.chatRtfPath(), log_.chatView().lines(), &error))
+        log_.SMS(QStringLiteral("Unable to save the chat log: ") + error, colour::Red);
 }
 
 void Engine::loadChatView()

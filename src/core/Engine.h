@@ -157,6 +157,12 @@ private:
     void wireSubsystems();
     void loadChatView();
 
+public:
+    // Writes the chat view to Logs/Chat.rtf (after a batch, before viewing it).
+    void saveChatView();
+
+private:
+
     QString logHost_;
     quint16 logPort_ = 80;
     int logTick_ = 0;

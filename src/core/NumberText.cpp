@@ -31,6 +31,16 @@ std::optional<long long> toRounded(QStringView text)
     }
     if (!digits)
         return std::nullopt;
+    if (!point && trimmed.size() <= 16) {
+        // Whole numbers (slots, stamps, pings) need no floating point.
+        long long value = 0;
+        const bool negative = trimmed[0] == u'-';
+        for (const QChar c : trimmed) {
+            if (c.isDigit())
+                value = value * 10 + (c.unicode() - u'0');
+        }
+        return negative ? -value : value;
+    }
     bool ok = false;
     const double value = QLocale::c().toDouble(trimmed, &ok);
     if (!ok || !std::isfinite(value) || std::fabs(value) > 9.0e15)

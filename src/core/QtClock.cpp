@@ -34,6 +34,11 @@ private:
 
 } // namespace
 
+qint64 QtClock::nowMs() const
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
 QDateTime QtClock::now() const
 {
     return QDateTime::currentDateTime();

@@ -8,6 +8,7 @@ namespace zentravo {
 class QtClock final : public Clock {
 public:
     QDateTime now() const override;
+    qint64 nowMs() const override;
     std::unique_ptr<Timer> createTimer() override;
     using Clock::createTimer;
 };

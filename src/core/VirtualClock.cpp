@@ -49,7 +49,7 @@ public:
     std::function<void()> callback_;
 };
 
-VirtualClock::VirtualClock(QDateTime start) : start_(std::move(start)) {}
+VirtualClock::VirtualClock(QDateTime start) : start_(std::move(start)), startMs_(start_.toMSecsSinceEpoch()) {}
 
 VirtualClock::~VirtualClock() = default;
 

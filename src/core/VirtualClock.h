@@ -15,6 +15,7 @@ public:
     ~VirtualClock() override;
 
     QDateTime now() const override;
+    qint64 nowMs() const override { return startMs_ + elapsed_; }
     std::unique_ptr<Timer> createTimer() override;
     using Clock::createTimer;
 
@@ -31,6 +32,7 @@ private:
     std::uint64_t nextSequence() { return ++sequence_; }
 
     QDateTime start_;
+    qint64 startMs_ = 0;
     qint64 elapsed_ = 0;
     std::uint64_t sequence_ = 0;
     std::vector<VirtualTimer*> timers_;

@@ -146,10 +146,36 @@ HttpAnswer HttpAnswer::parse(const QByteArray& received, bool connectionClosed)
     return answer;
 }
 
+namespace {
+
+// Splits at CR LF, LF or CR alike (what normalising the line ends and then
+// splitting at CR LF gives); the last piece is the text after the last line
+// end. A CR that ends the text may be half of a CR LF still on its way, so
+// it does not end a line.
+QStringList splitLines(const QString& text)
+{
+    QStringList lines;
+    const QChar* data = text.constData();
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = data[i].unicode();
+        if (c == u'\n' || (c == u'\r' && i + 1 < n)) {
+            lines.append(QString(data + start, i - start));
+            if (c == u'\r' && data[i + 1] == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    lines.append(QString(data + start, n - start));
+    return lines;
+}
+
+} // namespace
+
 QStringList completeLogLines(const HttpAnswer& answer, qint64 requestedBytes)
 {
-    const QString text = FormatLineEndings(cp1252::decode(answer.body));
-    QStringList lines = text.split(QStringLiteral("\r\n"));
+    QStringList lines = splitLines(cp1252::decode(answer.body));
     // The last piece has no line end yet: a line still being written, or
     // the empty text after the final line end.
     lines.removeLast();

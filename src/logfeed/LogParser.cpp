@@ -5,7 +5,6 @@
 #include "core/RunState.h"
 #include "logfeed/LogTime.h"
 #include "logs/ActivityLog.h"
-#include "logs/ChatRtf.h"
 #include "permissions/GroupLookup.h"
 #include "permissions/GroupTable.h"
 #include "players/OnlineList.h"
@@ -43,15 +42,16 @@ void LogParser::ParseChat(const QStringList& lines)
     for (const QString& line : lines) {
         if (line.isEmpty())
             continue;
-        const qsizetype blank = line.left(MaxTimeLength).indexOf(u' ');
+        const qsizetype blank = QStringView(line).left(MaxTimeLength).indexOf(u' ');
         if (blank >= 0)
             ParseTex(line, static_cast<int>(blank));
     }
 
-    if (ChatChanged) {
-        QString error;
-        if (!rtf::save(log_.chatRtfPath(), log_.chatView().lines(), &error))
-            log_.SMS(QStringLiteral("Unable to save the chat log: ") + error, colour::Red);
+    // Written only when the view gained a line: repeats change nothing.
+    if (chatShown_) {
+        chatShown_ = false;
+        if (hooks_.saveChat)
+            hooks_.saveChat();
     }
     if (slots_.PlayerListChanged && config_.PLAutoUpdate && hooks_.refreshPlayerLog)
         hooks_.refreshPlayerLog();
@@ -73,7 +73,7 @@ void LogParser::ParseTex(const QString& line, int timeLength)
 {
     if (!state_.LogLive)
         return;
-    const QString event = line.mid(timeLength + 1);
+    const QStringView event = QStringView(line).mid(timeLength + 1);
     if (event.startsWith(u"say")) {
         handleChat(line);
     } else if (event.startsWith(u"Shut")) {
@@ -145,10 +145,8 @@ void LogParser::handleChat(const QString& line)
 
     // The same chat shown once, even when the log repeats it.
     const QString shown = time + QStringLiteral(": ") + name + QStringLiteral(": ") + msg;
-    for (const LogLine& existing : log_.chatView().lines()) {
-        if (existing.text() == shown)
-            return;
-    }
+    if (log_.chatView().containsText(shown))
+        return;
 
     const bool admin = CheckAdminGroupNODB(slots_, groups_, guid).toInt() != groups_.DefaultGroup();
     LogLine entry;
@@ -163,6 +161,7 @@ void LogParser::handleChat(const QString& line)
         entry.segments.append({msg, colour::Black, false});
     }
     log_.chatView().append(entry);
+    chatShown_ = true;
     log_.chatView().trim(); // a busy batch never grows the view past its limit
 
     if (hooks_.BadWordFilter)

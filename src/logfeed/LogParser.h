@@ -20,6 +20,7 @@ struct RunState;
 struct LogHooks {
     std::function<void()> batchStarted;      // per-batch guards of other subsystems
     std::function<void()> statusPollRequested; // the 525 ms status poll
+    std::function<void()> saveChat;            // the chat view gained lines this batch
     std::function<void()> refreshPlayerLog;
     std::function<void(const QString& name, const QString& guid, const QString& msg, const QString& slot, bool isCommand)>
         BadWordFilter;
@@ -65,6 +66,7 @@ private:
     PlayerDatabase& db_;
     ActivityLog& log_;
     LogHooks hooks_;
+    bool chatShown_ = false;
 };
 
 } // namespace zentravo

@@ -16,6 +16,14 @@ QString ReturnUnixTime(const QString& stamp, int gmtIndex, const QString& patter
     const QDateTime utc = QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC).addSecs(*seconds);
     const QDateTime shown = utc.addSecs(qint64(gmtIndex - 12) * 3600);
     const QString format = pattern.isEmpty() ? QLatin1String(DefaultChatFormat) : pattern;
+    if (format == QLatin1String(DefaultChatFormat)) {
+        // The usual pattern, without the general formatter (busy chat).
+        const QTime t = shown.time();
+        const char16_t text[] = {char16_t(u'0' + t.hour() / 10),   char16_t(u'0' + t.hour() % 10),   u':',
+                                 char16_t(u'0' + t.minute() / 10), char16_t(u'0' + t.minute() % 10), u':',
+                                 char16_t(u'0' + t.second() / 10), char16_t(u'0' + t.second() % 10)};
+        return QString(reinterpret_cast<const QChar*>(text), 8);
+    }
     // Formatted as a wall-clock time: the zone shift is already applied.
     return QDateTime(shown.date(), shown.time()).toString(format);
 }

@@ -4,7 +4,13 @@ namespace zentravo {
 
 QString LogLine::text() const
 {
+    if (segments.size() == 1)
+        return segments.first().text;
+    qsizetype size = 0;
+    for (const LogSegment& s : segments)
+        size += s.text.size();
     QString all;
+    all.reserve(size);
     for (const LogSegment& s : segments)
         all += s.text;
     return all;
@@ -17,9 +23,29 @@ void LogView::setLimit(int limit)
     limit_ = std::max(0, limit);
 }
 
+void LogView::index(const LogLine& line, int delta)
+{
+    const QString text = line.text();
+    const auto it = texts_.find(text);
+    if (it == texts_.end()) {
+        if (delta > 0)
+            texts_.insert(text, delta);
+    } else if ((*it += delta) <= 0) {
+        texts_.erase(it);
+    }
+}
+
+void LogView::reindex()
+{
+    texts_.clear();
+    for (const LogLine& line : std::as_const(lines_))
+        index(line, 1);
+}
+
 void LogView::append(const LogLine& line)
 {
     lines_.append(line);
+    index(line, 1);
     Q_EMIT lineAppended(line);
 }
 
@@ -30,6 +56,8 @@ void LogView::trim()
     QList<LogLine> kept;
     const qsizetype first = lines_.size() - limit_;
     if (trim_ == Trim::OldestFirst) {
+        for (qsizetype i = 0; i < first; ++i)
+            index(lines_[i], -1);
         lines_.remove(0, first);
         Q_EMIT removedFromTop(static_cast<int>(first));
         return;
@@ -43,18 +71,21 @@ void LogView::trim()
         }
     }
     lines_ = std::move(kept);
+    reindex();
     Q_EMIT contentReset();
 }
 
 void LogView::clear()
 {
     lines_.clear();
+    texts_.clear();
     Q_EMIT contentReset();
 }
 
 void LogView::replace(QList<LogLine> lines)
 {
     lines_ = std::move(lines);
+    reindex();
     trim();
     Q_EMIT contentReset();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -40,6 +41,8 @@ public:
     LogView(Trim trim, QString banner = {});
 
     const QList<LogLine>& lines() const { return lines_; }
+    // Whether a line with exactly this text is in the view.
+    bool containsText(const QString& text) const { return texts_.contains(text); }
     const QString& banner() const { return banner_; }
     int limit() const { return limit_; }
     void setLimit(int limit);
@@ -61,7 +64,11 @@ private:
     Trim trim_;
     QString banner_;
     int limit_ = 100;
+    void index(const LogLine& line, int delta);
+    void reindex();
+
     QList<LogLine> lines_;
+    QHash<QString, int> texts_; // line text -> how many lines hold it
 };
 
 } // namespace zentravo

@@ -228,6 +228,8 @@ bool PlayerDatabase::ensureSchema(bool freshFile, QString* error, QStringList* n
 
 void PlayerDatabase::closeConnection()
 {
+    forget();
+    lookupQuery_.reset();
     if (!QSqlDatabase::contains(connectionName_))
         return;
     {
@@ -284,6 +286,7 @@ bool PlayerDatabase::connectionGone(const QSqlError& error)
 
 void PlayerDatabase::failed(const QSqlError& error)
 {
+    forget();
     const QString message = QStringLiteral("%1: %2").arg(describe(), errorText(error));
     if (connectionGone(error)) {
         lost_ = true;
@@ -348,14 +351,91 @@ int PlayerDatabase::intAt(const QString& column, int id)
 // Rows changed by an UPDATE or DELETE; -1 on error.
 int PlayerDatabase::changeRecord(const QString& sql, const QVariantList& values)
 {
+    forget();
     auto q = exec(sql, values);
     return q ? q->numRowsAffected() : -1;
 }
 
+namespace {
+
+// Dates come back as text in the stored form already; only other shapes are parsed.
+QString firstSeenText(const QVariant& value)
+{
+    const QString stored = value.toString();
+    if (stored.size() == 19 && stored[4] == u'-' && stored[10] == u' ')
+        return stored;
+    const QDateTime date = dateFrom(value);
+    return date.isValid() ? date.toString(QLatin1String(playerdb::DateFormat)) : stored;
+}
+
+} // namespace
+
+const PlayerDatabase::Lookup* PlayerDatabase::lookup(const QString& guid)
+{
+    const qint64 now = clock_.nowMs();
+    if (lookup_ && lookup_->guid == guid && now - lookup_->atMs < 1000 && lookup_->atMs <= now) {
+        if (ensureConnection())
+            return &*lookup_;
+        forget(); // the database is gone: no answers from memory
+        return nullptr;
+    }
+    forget();
+    if (!location_)
+        return nullptr;
+    if (!ensureConnection())
+        return nullptr;
+    // Asked for every player of every poll: prepared once per connection.
+    if (!lookupQuery_) {
+        lookupQuery_.emplace(QSqlDatabase::database(connectionName_, false));
+        lookupQuery_->setForwardOnly(true);
+        if (!lookupQuery_->prepare(QStringLiteral("SELECT ID, \"Group\", %1 FROM playerdb WHERE guid = ?")
+                                       .arg(playerdb::dateText(engine(), QStringLiteral("FirstSeen"))))) {
+            failed(lookupQuery_->lastError());
+            lookupQuery_.reset();
+            return nullptr;
+        }
+    }
+    QSqlQuery& q = *lookupQuery_;
+    q.bindValue(0, text(guid));
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        lookupQuery_.reset();
+        failed(error);
+        return nullptr;
+    }
+    if (lostReported_) {
+        lostReported_ = false;
+        report(QStringLiteral("Player database connection restored"));
+    }
+    Lookup found;
+    found.guid = guid;
+    found.atMs = now;
+    if (q.next()) {
+        found.id = q.value(0).toInt();
+        found.group = text(q.value(1).toString());
+        found.firstSeen = firstSeenText(q.value(2));
+    }
+    q.finish(); // no read lock is kept between polls
+    lookup_ = found;
+    return &*lookup_;
+}
+
+const PlayerDatabase::Lookup* PlayerDatabase::cachedId(int id)
+{
+    if (!lookup_ || lookup_->id != id || id == 0)
+        return nullptr;
+    const qint64 now = clock_.nowMs();
+    if (now - lookup_->atMs >= 1000 || lookup_->atMs > now || !ensureConnection()) {
+        forget();
+        return nullptr;
+    }
+    return &*lookup_;
+}
+
 int PlayerDatabase::FindGUIDDatabase(const QString& guid)
 {
-    auto q = exec(QStringLiteral("SELECT ID FROM playerdb WHERE guid = ?"), {text(guid)});
-    return q && q->next() ? q->value(0).toInt() : 0;
+    const Lookup* found = lookup(guid);
+    return found ? found->id : 0;
 }
 
 QString PlayerDatabase::ReturnPlayerDB(int id)
@@ -366,6 +446,7 @@ QString PlayerDatabase::ReturnPlayerDB(int id)
 
 bool PlayerDatabase::AddPlayer(const QString& name, const QString& guid, const QString& groupCode)
 {
+    forget();
     const QString now = nowText();
     // A GUID another server has just added (shared database) is left as it is.
     auto q = exec(QStringLiteral("INSERT INTO playerdb (UserName, \"Group\", guid, FirstSeen, lastseen, Server) "
@@ -410,6 +491,8 @@ QString PlayerDatabase::getFirstSeen(int id)
 {
     if (id == 0 || !location_)
         return QString();
+    if (const Lookup* found = cachedId(id))
+        return found->firstSeen;
     auto q = exec(QStringLiteral("SELECT %1 FROM playerdb WHERE ID = ?")
                       .arg(playerdb::dateText(engine(), QStringLiteral("FirstSeen"))),
                   {id});
@@ -445,6 +528,8 @@ bool PlayerDatabase::deleteRecord(int id)
 
 std::optional<QString> PlayerDatabase::groupOf(int id)
 {
+    if (const Lookup* found = cachedId(id))
+        return found->group;
     auto q = exec(QStringLiteral("SELECT \"Group\" FROM playerdb WHERE ID = ?"), {id});
     if (!q || !q->next())
         return std::nullopt;

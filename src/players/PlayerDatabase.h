@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QSqlQuery>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -86,6 +87,22 @@ private:
     int intAt(const QString& column, int id);
     int changeRecord(const QString& sql, const QVariantList& values);
     QString nowText() const;
+    // The record of the GUID looked up last: a status poll asks for a
+    // player's ID, group and first-seen time in turn, and one query answers
+    // all three. Any write forgets it; so does a second of time (another
+    // server sharing the database may change the record).
+    struct Lookup {
+        QString guid;
+        int id = 0;
+        std::optional<QString> group;
+        QString firstSeen;
+        qint64 atMs = 0;
+    };
+    const Lookup* lookup(const QString& guid);
+    const Lookup* cachedId(int id);
+    void forget() { lookup_.reset(); }
+    std::optional<Lookup> lookup_;
+    std::optional<QSqlQuery> lookupQuery_;
     Engine engine() const { return location_->engine; }
 
     const Clock& clock_;

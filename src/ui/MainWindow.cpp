@@ -126,7 +126,10 @@ void MainWindow::buildMenus()
 
     QMenu* logs = menuBar()->addMenu(QStringLiteral("Logs"));
     ActivityLog& log = engine_.log();
-    logs->addAction(QStringLiteral("View Chat Log"), this, [this, &log] { openLog(log.chatRtfPath()); });
+    logs->addAction(QStringLiteral("View Chat Log"), this, [this, &log] {
+        engine_.saveChatView();
+        openLog(log.chatRtfPath());
+    });
     logs->addAction(QStringLiteral("View Chat Archive"), this, [this, &log] { openLog(log.chatArchivePath()); });
     logs->addAction(QStringLiteral("View Server Log"), this, [this, &log] { openLog(log.serverLogPath()); });
     logs->addAction(QStringLiteral("Clear Server Log"), this, &MainWindow::clearServerLog);

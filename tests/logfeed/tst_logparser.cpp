@@ -3,7 +3,6 @@
 #include "core/VirtualClock.h"
 #include "logfeed/LogParser.h"
 #include "logs/ActivityLog.h"
-#include "logs/ChatRtf.h"
 #include "permissions/GroupTable.h"
 #include "players/OnlineList.h"
 #include "players/PlayerDatabase.h"
@@ -32,6 +31,7 @@ struct Fixture {
     ActivityLog log{clock, config, state, home.logsPath()};
     LogParser parser{config, state, slots, online, groups, db, log};
     int polls = 0;
+    int saves = 0;
     QList<QStringList> commands;
 
     Fixture()
@@ -43,6 +43,7 @@ struct Fixture {
         online.SetOnlineView(18);
         parser.hooks().statusPollRequested = [this] { ++polls; };
         parser.hooks().AdminCheck = [this](const QStringList& parts) { commands << parts; };
+        parser.hooks().saveChat = [this] { ++saves; };
     }
     void live() { parser.ParseChat({}); } // the history batch
     QStringList chat() const
@@ -100,8 +101,7 @@ private Q_SLOTS:
         QCOMPARE(f.commands.size(), command ? 1 : 0);
         QVERIFY(readAll(f.home.logsPath() + QStringLiteral("/ChatArchive.txt")).endsWith(
             shown.mid(10).toLatin1() + "\r\n"));
-        // Chat.rtf holds what the view holds.
-        QCOMPARE(rtf::load(f.log.chatRtfPath()).size(), 1);
+        QCOMPARE(f.saves, 1); // saved when the view gained the line, not for the repeats
     }
 
     void chatColours()
