@@ -9,6 +9,7 @@
 
 #include "TestSupport.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace zentravo;
@@ -25,14 +26,15 @@ struct Live {
     std::unique_ptr<Engine> engine;
     QList<int> welcomed;
 
-    Live()
+    explicit Live(const QString& logPath = QString())
     {
         ServerBlockRequest block;
         block.home = home.path();
         block.host = QStringLiteral("127.0.0.1");
         block.port = server.sim().rconPort();
         block.password = QString::fromLatin1(server.sim().password());
-        block.logUrl = QStringLiteral("http://127.0.0.1") + QString::fromLatin1(server.sim().logPath());
+        block.logUrl = QStringLiteral("http://127.0.0.1") +
+                       (logPath.isEmpty() ? QString::fromLatin1(server.sim().logPath()) : logPath);
         block.slots = 18;
         block.name = QStringLiteral("Live Test");
         QString error;
@@ -145,6 +147,64 @@ private Q_SLOTS:
         QVERIFY(live.received().contains(QStringLiteral("banclient %1").arg(back)));
         QVERIFY(live.server.sim().isBanned("8326146"));
         QVERIFY(live.home.serverLog().contains("Offline banning player: Rook"));
+    }
+
+    void logHostTroubles()
+    {
+        // A wrong address: said once per download.
+        {
+            Live live(QStringLiteral("/logs/missing.log"));
+            live.engine->start();
+            live.run(20500); // the first download and two scheduled ones
+            QCOMPARE(live.home.serverLog().count("Invalid GameServer URL - please fix!"), 3);
+        }
+        // Asked to wait: the next cycle starts when the host said.
+        {
+            Live live;
+            QList<qint64> downloads;
+            QObject::connect(live.engine.get(), &Engine::logDownloadStarted,
+                             [&] { downloads << live.clock.elapsedMs(); });
+            QSignalSpy waits(&live.engine->downloader(), &LogDownloader::waitRequested);
+            live.server.sim().faults().rateLimitSeconds = 15;
+            live.engine->start();
+            live.run(20000);
+            QVERIFY(waits.count() >= 1);
+            const int wait = waits.first().first().toInt();
+            QVERIFY(wait >= 1 && wait < 10);
+            // The download that was told to wait, then the next one that many seconds later.
+            QVERIFY(downloads.size() >= 2);
+            QVERIFY2(qAbs(downloads[1] - downloads[0] - wait * 1000) <= 1000,
+                     qPrintable(QStringLiteral("%1 %2 wait %3").arg(downloads[0]).arg(downloads[1]).arg(wait)));
+        }
+        // A host that accepts and never answers is reported, and the tool recovers.
+        {
+            Live live;
+            const int rook = live.join("Rook", "8326146");
+            live.server.sim().faults().httpStall = true;
+            live.engine->start();
+            live.run(22000);
+            QVERIFY(live.home.serverLog().contains("Error retrieving the log file"));
+            QVERIFY(!live.home.serverLog().contains("You can now send commands"));
+            live.server.sim().faults().httpStall = false;
+            live.run(10000);
+            QVERIFY(live.home.serverLog().contains("You can now send commands"));
+            live.server.sim().say(rook, "back again");
+            live.run(10000);
+            QVERIFY(!live.engine->log().chatView().lines().isEmpty());
+            QVERIFY(live.engine->log().chatView().lines().last().text().endsWith(u"Rook: back again"));
+        }
+    }
+
+    void splitStatusReplyWithAFullServer()
+    {
+        Live live;
+        for (int i = 1; i <= 17; ++i)
+            live.join("^1Player ^2Number " + QByteArray::number(i), QByteArray::number(5000000 + i));
+        live.engine->start();
+        live.run(4000);
+        // 17 players do not fit one datagram: the reply comes in two and every slot is read.
+        QCOMPARE(live.engine->slots().OnlinePlayerCount, 17);
+        QCOMPARE(live.engine->slots()[17].Name, QStringLiteral("Player Number 17"));
     }
 };
 
