@@ -141,6 +141,22 @@ private Q_SLOTS:
         QVERIFY(settings.contains("\r\nServer DName = Test Server\r\n"));
     }
 
+    void unusableDatabaseEndsHeadlessRun()
+    {
+        TestHome home;
+        QCOMPARE(runTool(configureArgs(home.path())).exitCode, 0);
+        const QByteArray jet = QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(2000, '\0');
+        writeAll(home.path() + QStringLiteral("/Data/players.mdb"), jet);
+        QByteArray settings = home.settings();
+        settings.replace("Datapath = Data\\playerdb.sqlite", "Datapath = Data\\players.mdb");
+        home.setSettings(settings);
+        const Run run = runTool({QStringLiteral("--headless"), QStringLiteral("--home"), home.path()});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.err.contains("critical error:"));
+        QVERIFY(run.err.contains("Error Loading Database!"));
+        QCOMPARE(readAll(home.path() + QStringLiteral("/Data/players.mdb")), jet); // never touched
+    }
+
     void criticalErrorEndsHeadlessRun()
     {
         TestHome home;

@@ -230,6 +230,20 @@ private Q_SLOTS:
         }
     }
 
+    void chatViewIsRestoredAtStartup()
+    {
+        Fixture f;
+        f.engine.log().chatView().append({{{"12:00:00: ", colour::Black, true}, {"Rook: ", colour::Blue, true}, {"gg", colour::Black, false}}});
+        f.engine.saveChatView();
+        Fixture again(f.home.settings());
+        QFile::copy(f.engine.log().chatRtfPath(), again.engine.log().chatRtfPath());
+        again.startUp();
+        const auto& lines = again.engine.log().chatView().lines();
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.first().text(), QStringLiteral("12:00:00: Rook: gg"));
+        QCOMPARE(lines.first().segments[1].colour, colour::Blue);
+    }
+
     void serverModeSwitchesLimits()
     {
         Fixture f;
