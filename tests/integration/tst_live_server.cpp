@@ -10,6 +10,8 @@
 #include "TestSupport.h"
 
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 using namespace zentravo;
@@ -193,6 +195,40 @@ private Q_SLOTS:
             QVERIFY(!live.engine->log().chatView().lines().isEmpty());
             QVERIFY(live.engine->log().chatView().lines().last().text().endsWith(u"Rook: back again"));
         }
+    }
+
+    void endlessAnswerIsCutOff()
+    {
+        // A log host that streams a chunked body without end, as fast as it can.
+        QTcpServer host;
+        QVERIFY(host.listen(QHostAddress::LocalHost));
+        qint64 sent = 0;
+        QObject::connect(&host, &QTcpServer::newConnection, [&] {
+            QTcpSocket* socket = host.nextPendingConnection();
+            auto feed = [socket, &sent] {
+                const QByteArray chunk = QByteArray::number(32768, 16) + "\r\n" + QByteArray(32768, 'x') + "\r\n";
+                while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 256 * 1024) {
+                    socket->write(chunk);
+                    sent += chunk.size();
+                }
+            };
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, feed] {
+                socket->readAll();
+                socket->write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+                feed();
+            });
+            QObject::connect(socket, &QTcpSocket::bytesWritten, socket, feed);
+        });
+        Live live;
+        live.engine->setLogHost(QStringLiteral("127.0.0.1"), host.serverPort());
+        live.engine->start();
+        live.run(1000);
+        QTRY_VERIFY_WITH_TIMEOUT(live.home.serverLog().contains("The log host sent more than"), 20000);
+        QVERIFY(sent >= LogDownloader::MaxAnswerBytes);
+        // Cut off: the host's writes stop piling up once the tool has hung up.
+        const qint64 sentAtCut = sent;
+        live.run(500);
+        QVERIFY(sent - sentAtCut < 4 * LogDownloader::MaxAnswerBytes);
     }
 
     void splitStatusReplyWithAFullServer()
