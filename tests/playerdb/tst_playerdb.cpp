@@ -263,6 +263,7 @@ private Q_SLOTS:
         PlayerDatabase& db = f->db;
         const int id = add(QStringLiteral("Rook"), QStringLiteral("8326146"));
         QVERIFY(f->breakConnection());
+        f->clock.advance(1000); // past the memo of the last look-up
 
         QCOMPARE(db.FindGUIDDatabase(QStringLiteral("8326146")), 0);
         QCOMPARE(f->reports.size(), 1);
