@@ -51,6 +51,8 @@ public:
     void enterErrorState(const QString& reason);
     // Opens the player database named by "Datapath"; false in the error state.
     bool LoadPlayerDatabase();
+    // Writes the chat view to Logs/Chat.rtf (after a batch, before viewing it).
+    void saveChatView();
 
     // One tick of the one-second schedule, and the status cycle step.
     void scheduleTick();
@@ -156,12 +158,6 @@ private:
 
     void wireSubsystems();
     void loadChatView();
-
-public:
-    // Writes the chat view to Logs/Chat.rtf (after a batch, before viewing it).
-    void saveChatView();
-
-private:
 
     QString logHost_;
     quint16 logPort_ = 80;
