@@ -53,7 +53,6 @@ void LogView::trim()
 {
     if (lines_.size() <= limit_)
         return;
-    QList<LogLine> kept;
     const qsizetype first = lines_.size() - limit_;
     if (trim_ == Trim::OldestFirst) {
         for (qsizetype i = 0; i < first; ++i)
@@ -62,13 +61,12 @@ void LogView::trim()
         Q_EMIT removedFromTop(static_cast<int>(first));
         return;
     }
-    {
-        for (qsizetype i = first; i < lines_.size(); ++i) {
-            const QString text = lines_[i].text();
-            if (text.isEmpty() || (!kept.isEmpty() && kept.last().text() == text))
-                continue;
-            kept.append(lines_[i]);
-        }
+    QList<LogLine> kept;
+    for (qsizetype i = first; i < lines_.size(); ++i) {
+        const QString text = lines_[i].text();
+        if (text.isEmpty() || (!kept.isEmpty() && kept.last().text() == text))
+            continue;
+        kept.append(lines_[i]);
     }
     lines_ = std::move(kept);
     reindex();

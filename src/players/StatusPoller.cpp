@@ -113,39 +113,32 @@ void StatusPoller::parseNames(const QStringList& lines)
 void StatusPoller::handleLine(const QStringList& lines, qsizetype index, bool& firstWasPlayer)
 {
     QString text = lines[index];
-    bool joined = false;
-    QStringList w;
-    QString name;
-    qsizetype extra = 0;
-    {
-        // A line cut by a datagram boundary ends in the next datagram's
-        // "print" header; its rest is the next line. Joining it before the
-        // columns are read saves a line cut anywhere, even inside the GUID.
-        if (!joined && text.endsWith(u"print") && index + 1 < lines.size()) {
-            text.chop(5);
-            text += lines[index + 1];
-            joined = true;
-        }
-        repairPort(text);
-        w = text.split(u' ', Qt::SkipEmptyParts);
-        if (w.size() > MaxWords)
-            w.resize(MaxWords);
-        const qsizetype n = w.size();
-        extra = n - 10;
-        for (qsizetype k = 0; k < n; ++k) {
-            if (k != 4 && w[k] == u"map:")
-                slots_.CurrentMap = w.value(1);
-        }
-        if (n < 5 || w[4] == u"lastmsg" || w[4] == u"-------")
-            return;
-        if (slots_.FindClient(w[0]))
-            return;
-        name = w[4];
-        for (qsizetype j = 1; j <= extra; ++j)
-            name += u' ' + w[4 + j];
-        if (slots_.OccupiedSlots >= slots_.MaxClients())
-            return;
+    // A line cut by a datagram boundary ends in the next datagram's "print"
+    // header; its rest is the next line. Joining it before the columns are
+    // read saves a line cut anywhere, even inside the GUID.
+    if (text.endsWith(u"print") && index + 1 < lines.size()) {
+        text.chop(5);
+        text += lines[index + 1];
     }
+    repairPort(text);
+    QStringList w = text.split(u' ', Qt::SkipEmptyParts);
+    if (w.size() > MaxWords)
+        w.resize(MaxWords);
+    const qsizetype n = w.size();
+    qsizetype extra = n - 10;
+    for (qsizetype k = 0; k < n; ++k) {
+        if (k != 4 && w[k] == u"map:")
+            slots_.CurrentMap = w.value(1);
+    }
+    if (n < 5 || w[4] == u"lastmsg" || w[4] == u"-------")
+        return;
+    if (slots_.FindClient(w[0]))
+        return;
+    QString name = w[4];
+    for (qsizetype j = 1; j <= extra; ++j)
+        name += u' ' + w[4 + j];
+    if (slots_.OccupiedSlots >= slots_.MaxClients())
+        return;
 
     const auto slotNumber = toInt16(w[0]);
     if (!slotNumber || !SlotTable::isSlot(*slotNumber))
