@@ -9,6 +9,9 @@
 #   scripts/run.sh --headless      demo without a window
 #   scripts/run.sh --bots 12       demo with more bots
 #   scripts/run.sh --no-demo ARGS  the tool alone, e.g. --no-demo --home ~/myserver
+#   scripts/run.sh --help          this text
+#
+# The demo keeps its folder between runs; remove .demo to start afresh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -20,13 +23,24 @@ while (($#)); do
   case "$1" in
     --no-demo) demo=0; shift; tool_args+=("$@"); break ;;
     --headless) headless=1; shift ;;
-    --bots) bots="$2"; shift 2 ;;
-    *) echo "unknown option $1 (see the top of $0)" >&2; exit 1 ;;
+    --bots)
+      if [[ $# -lt 2 || ! $2 =~ ^[0-9]+$ ]]; then echo "--bots needs a number" >&2; exit 1; fi
+      bots="$2"; shift 2 ;;
+    -h|--help) sed -n '2,/^set -euo/p' "$0" | sed -e '$d' -e 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "unknown option $1 (scripts/run.sh --help lists the options)" >&2; exit 1 ;;
   esac
 done
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then headless=1; fi
 
-"$root/scripts/build.sh" >/dev/null
+if [[ ! -x "$root/build/src/app/zentravo" ]]; then
+  echo "Building Zentravo: the first build takes a few minutes (later runs only rebuild what changed)."
+fi
+# Progress goes to the terminal; a failed build stops here with its errors shown.
+set +e
+"$root/scripts/build.sh" | grep -v '^ninja: no work to do'
+built=${PIPESTATUS[0]}
+set -e
+if ((built != 0)); then echo "The build failed" >&2; exit 1; fi
 tool="$root/build/src/app/zentravo"
 sim="$root/build/tools/gamesim/zentravo-gamesim"
 
