@@ -37,6 +37,11 @@ RunOptions parseRunOptions(const QStringList& args)
             }
             const QString value = args[++i];
             if (arg == u"--home") {
+                // An empty folder name would quietly mean the default folder.
+                if (value.trimmed().isEmpty()) {
+                    options.error = QStringLiteral("--home needs a folder, not an empty name");
+                    return options;
+                }
                 options.home = value;
             } else if (!parseHostPort(value, &options.logHost, &options.logPort)) {
                 options.error = QStringLiteral("--log-host wants HOST or HOST:PORT, not \"%1\"").arg(value);
@@ -64,7 +69,8 @@ QString usageText()
         "                        boxes to standard error with the safe answer (OK, No, Abort)\n"
         "  --home DIR            the program's folder (Data/Settings.txt, the player database, Logs/);\n"
         "                        created from the defaults on first use. Default: %1\n"
-        "  --log-host HOST[:PORT] fetch the game log from this host instead of %2, port 80\n"
+        "  --log-host HOST[:PORT] fetch the game log from this host, whatever host the Log URL names\n"
+        "                        (without it: the Log URL's host, or %2 for a bare path)\n"
         "  --help                show this text\n"
         "  --version             show the version\n"
         "\n"
@@ -72,6 +78,28 @@ QString usageText()
         "\n"
         "Exit status: 0 after an orderly shut-down (also on SIGINT/SIGTERM), 1 bad arguments or an\n"
         "unusable folder, 2 critical error, 3 the server is not configured yet.\n");
+}
+
+QString configureUsageText()
+{
+    return QStringLiteral(
+        "Usage:\n"
+        "  zentravo configure --home DIR --server HOST:PORT --password PW --log-url URL --slots N --name NAME\n"
+        "\n"
+        "Writes the game server's connection into DIR/Data/Settings.txt ([Server Settings]) and exits;\n"
+        "the folder is created from the defaults when it holds no settings yet. Every option is required.\n"
+        "\n"
+        "Options:\n"
+        "  --home DIR            the program's folder\n"
+        "  --server HOST:PORT    the game server's address and UDP port\n"
+        "  --password PW         the RCON password\n"
+        "  --log-url URL         the http:// address of the server's game log\n"
+        "  --slots N             the server's slot count, 1 to 50\n"
+        "  --name NAME           your name for the server (shown in the title and welcome messages)\n"
+        "  --help                show this text\n"
+        "\n"
+        "Values must be Windows-1252 text without line breaks or \" = \".\n"
+        "Exit status: 0 written, 1 bad arguments or the settings file could not be written.\n");
 }
 
 QString configureHint(const QString& home)

@@ -22,6 +22,7 @@ RunOptions parseRunOptions(const QStringList& args);
 bool parseHostPort(const QString& text, QString* host, quint16* port);
 
 QString usageText();
+QString configureUsageText();
 QString configureHint(const QString& home);
 
 } // namespace zentravo

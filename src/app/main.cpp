@@ -13,6 +13,7 @@
 #include <QDir>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 using namespace zentravo;
@@ -27,6 +28,10 @@ void print(std::FILE* to, const QString& text)
 
 int runConfigure(const QStringList& args)
 {
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        print(stdout, configureUsageText());
+        return 0;
+    }
     QString error;
     ServerBlockRequest request = parseConfigureArguments(args, &error);
     if (!error.isEmpty()) {
@@ -50,6 +55,35 @@ int runConfigure(const QStringList& args)
     return 0;
 }
 
+constexpr auto NoDisplayText =
+    "zentravo: no display found (neither DISPLAY nor WAYLAND_DISPLAY is usable), so the window cannot open.\n"
+    "Run without a window with: zentravo --headless\n";
+
+bool haveEnv(const char* name)
+{
+    return !qEnvironmentVariableIsEmpty(name);
+}
+
+// The platform plugin ends the program when it cannot reach the display;
+// while the window's application object is built, that becomes the same hint.
+void displayFailureHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    if (type == QtFatalMsg) {
+        std::fputs(NoDisplayText, stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+}
+
+std::unique_ptr<QCoreApplication> makeWindowApplication(int& argc, char* argv[])
+{
+    const QtMessageHandler previous = qInstallMessageHandler(displayFailureHandler);
+    auto app = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(previous);
+    return app;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -61,11 +95,16 @@ int main(int argc, char* argv[])
     const bool configure = !args.isEmpty() && args.first() == u"configure";
     const RunOptions options = configure ? RunOptions{} : parseRunOptions(args);
     // Only the window needs a display.
+    const bool windowRun = !(configure || options.headless || options.help || options.version || !options.error.isEmpty());
+    if (windowRun && !haveEnv("QT_QPA_PLATFORM") && !haveEnv("DISPLAY") && !haveEnv("WAYLAND_DISPLAY")) {
+        std::fputs(NoDisplayText, stderr);
+        return 1;
+    }
     std::unique_ptr<QCoreApplication> app;
-    if (configure || options.headless || options.help || options.version || !options.error.isEmpty())
-        app = std::make_unique<QCoreApplication>(argc, argv);
+    if (windowRun)
+        app = makeWindowApplication(argc, argv);
     else
-        app = std::make_unique<QApplication>(argc, argv);
+        app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zentravo"));
     QCoreApplication::setApplicationVersion(QLatin1String(VersionText));
 

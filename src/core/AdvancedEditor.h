@@ -19,11 +19,15 @@ QString editorText(const QStringList& values);
 bool needsRefill(const QString& text);
 
 // The eight values of a saved editor text, or a description of why it
-// cannot be saved (fewer lines, a label missing from its line).
+// cannot be saved (fewer lines, a label missing from its line, a value the
+// next load would refuse or have to replace).
 struct Parsed {
     QStringList values;
     QString error;
 };
 Parsed parseEditorText(const QString& text);
+
+// Why the eight values cannot be stored; empty when they can.
+QString checkValues(const QStringList& values);
 
 } // namespace zentravo::advanced

@@ -85,6 +85,8 @@ struct Config {
 
     // [Server Mode]
     bool ServerMode = false;
+
+    bool operator==(const Config&) const = default;
 };
 
 } // namespace zentravo

@@ -75,6 +75,8 @@ bool Engine::scheduleRunning() const
 void Engine::startupSequence()
 {
     startupTimer_->stop();
+    if (shuttingDown_)
+        return;
     transport_.closeEndpoints();
     state_.GameRunning = false;
     slots_.ClearPlayers();
@@ -104,8 +106,13 @@ bool Engine::InputConfig()
         return false;
     }
     state_.ConfigError = false;
+    groupsLoaded_ = groupsLoaded_ || result.sectionsRead.contains(Section::Permissions);
     log_.applyLimits();
     applyLoadedSettings();
+    if (result.sectionsRead.contains(Section::Players)) {
+        columnsLoaded_ = true;
+        Q_EMIT columnLayoutLoaded(config_.OnlineColumns, config_.PLColumns);
+    }
     for (const QString& note : result.notes)
         log_.SMS(note, colour::Red);
     log_.SMS(QStringLiteral("Read Config File"));
@@ -193,7 +200,8 @@ void Engine::SendCError()
         Q_EMIT finished(2);
         break;
     case PromptAnswer::Retry:
-        startupTimer_->start();
+        if (!shuttingDown_)
+            startupTimer_->start();
         break;
     default:
         Q_EMIT menusEnabledChanged(false);
@@ -241,10 +249,12 @@ void Engine::requestPlayerList()
 
 void Engine::ENDALL()
 {
-    if (shutdownTimer_->isActive())
+    if (shuttingDown_)
         return; // already shutting down (a second Ctrl-C, a second close)
+    shuttingDown_ = true;
+    startupTimer_->stop(); // a stop before the start-up tick: it never runs
     log_.SMS(QStringLiteral("Shutting down..."), colour::Red);
-    if (!state_.ConfigError && !groups_.SaveSettings(settings_))
+    if (!state_.ConfigError && groupsLoaded_ && !groups_.SaveSettings(settings_))
         log_.SMS(QStringLiteral("Error Saving Setting!"), colour::Red);
     downloader_.stop();
     queue_.shutDown(); // queued commands are discarded
@@ -253,11 +263,15 @@ void Engine::ENDALL()
 
 void Engine::CloseAll()
 {
-    if (!state_.ConfigError && (!onlineColumns_.isEmpty() || !playerLogColumns_.isEmpty())) {
+    shuttingDown_ = true;
+    if (!state_.ConfigError && columnsLoaded_) {
+        QList<std::pair<QString, QString>> widths;
         if (!onlineColumns_.isEmpty())
-            settings_.SaveTSettings(QStringLiteral("Online Columns"), onlineColumns_.join(u';'));
+            widths.append({QStringLiteral("Online Columns"), onlineColumns_.join(u';')});
         if (!playerLogColumns_.isEmpty())
-            settings_.SaveTSettings(QStringLiteral("PL Columns"), playerLogColumns_.join(u';'));
+            widths.append({QStringLiteral("PL Columns"), playerLogColumns_.join(u';')});
+        if (!widths.isEmpty())
+            settings_.SaveTSettings(widths);
     }
     log_.SMS(QStringLiteral("Shutting down..."));
     scheduleTimer_->stop();
@@ -347,15 +361,31 @@ bool Engine::saveAdvanced(const QString& text)
 {
     if (text.isEmpty())
         return false;
+    const QString title = QStringLiteral("Advanced Settings");
     const advanced::Parsed parsed = advanced::parseEditorText(text);
     if (!parsed.error.isEmpty()) {
-        prompts_.error(QStringLiteral("Advanced Settings"), parsed.error);
+        prompts_.error(title, parsed.error);
         return false;
     }
+    QList<std::pair<QString, QString>> values;
     for (qsizetype i = 0; i < parsed.values.size(); ++i)
-        settings_.SaveTSettings(advanced::keys()[i], parsed.values[i]);
-    InputConfig();
-    prompts_.inform(QStringLiteral("Advanced Settings"), QStringLiteral("Advanced Settings Saved!"));
+        values.append({advanced::keys()[i], parsed.values[i]});
+    if (!settings_.SaveTSettings(values)) {
+        prompts_.error(title, QStringLiteral("The settings file could not be written; nothing was saved."));
+        return false;
+    }
+    // A failed reload has shown the critical error already.
+    if (!InputConfig())
+        return false;
+    // A key the file spells differently is not written; the reload shows it.
+    for (qsizetype i = 0; i < parsed.values.size(); ++i) {
+        if (config_.AdvancedValues.value(i) != parsed.values[i]) {
+            prompts_.error(title, QStringLiteral("%1 could not be saved: the [Advanced] section has no \"%1\" line.")
+                                      .arg(advanced::keys()[i]));
+            return false;
+        }
+    }
+    prompts_.inform(title, QStringLiteral("Advanced Settings Saved!"));
     return true;
 }
 

@@ -72,6 +72,8 @@ public:
     // Saves the Advanced editor's text; false when it was refused.
     bool saveAdvanced(const QString& text);
     void loadFirst();
+    // The window's current column widths (decimal, columns 2 onwards), saved
+    // at shut-down; an empty list leaves that stored value alone.
     void setColumnWidths(const QStringList& online, const QStringList& playerLog);
 
     // The window asks before showing a main page other than Status; while the
@@ -123,6 +125,8 @@ Q_SIGNALS:
     void menusEnabledChanged(bool enabled);
     void serverModeChanged(bool on);
     void configErrorRaised(const QString& reason);
+    // A settings load read the stored column widths ([Players] lines 1 and 2).
+    void columnLayoutLoaded(const QStringList& online, const QStringList& playerLog);
     void openShell(const QString& target);
     // The program is to end with this exit status (after CloseAll, or Abort).
     void finished(int exitCode);
@@ -166,6 +170,11 @@ private:
     int statusCycle_ = 0;
     QStringList onlineColumns_;
     QStringList playerLogColumns_;
+    // What this run read from the settings file: only that may be written
+    // back at shut-down, or a stop before (or without) the load would blank it.
+    bool groupsLoaded_ = false;
+    bool columnsLoaded_ = false;
+    bool shuttingDown_ = false;
 
     std::unique_ptr<Timer> startupTimer_;
     std::unique_ptr<Timer> scheduleTimer_;

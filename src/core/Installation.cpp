@@ -115,6 +115,10 @@ ServerBlockRequest parseConfigureArguments(const QStringList& args, QString* err
         for (const QString& value : {request.host, request.password, request.logUrl, request.name}) {
             if (value.contains(u'\r') || value.contains(u'\n') || value.contains(QLatin1String(SettingsFile::Separator)))
                 *error = QStringLiteral("Values cannot hold line breaks or \" = \"");
+            else if (!SettingsFile::representable(value))
+                *error = QStringLiteral("\"%1\" holds characters that Windows-1252 cannot store").arg(value);
+            if (!error->isEmpty())
+                break;
         }
     }
     return request;
@@ -129,29 +133,18 @@ bool writeServerBlock(const ServerBlockRequest& request, QString* error)
     SettingsFile file(install.settingsPath());
     QString failure;
     file.setErrorReporter([&failure](const QString& message) { failure = message; });
-    const auto lines = file.readLines();
-    if (!lines) {
-        *error = failure;
-        return false;
-    }
     // Lines 8 and 9 (map and game-type exclusions) belong to the operator.
-    QStringList kept{QString(), QString()};
-    for (qsizetype i = 0; i < lines->size(); ++i) {
-        if ((*lines)[i].contains(u"Server IP")) {
-            kept[0] = SettingsFile::valueOf(lines->value(i + 7));
-            kept[1] = SettingsFile::valueOf(lines->value(i + 8));
-            break;
-        }
+    QString reason;
+    const auto block = file.readServerBlock(&reason);
+    if (!block) {
+        *error = failure.isEmpty() ? QStringLiteral("%1: %2").arg(install.settingsPath(), reason) : failure;
+        return false;
     }
     const QStringList values = {request.host,    QString::number(request.port), request.password,
                                 request.name,    request.name,                  request.logUrl,
-                                QString::number(request.slots), kept[0],        kept[1]};
+                                QString::number(request.slots), block->values[7], block->values[8]};
     if (!file.writeServerBlock(values)) {
         *error = failure;
-        return false;
-    }
-    if (file.LoadTSettings(QStringLiteral("Server DName")) != request.name) {
-        *error = QStringLiteral("%1 has no [Server Settings] block to write").arg(install.settingsPath());
         return false;
     }
     return true;

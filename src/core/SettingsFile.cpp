@@ -12,16 +12,31 @@ namespace zentravo {
 namespace {
 
 const QString Sep = QString::fromLatin1(SettingsFile::Separator);
-const QString CrLf = QStringLiteral("\r\n");
+constexpr int ServerBlockLines = 9;
+
+qsizetype headerIndex(const QStringList& lines, const char* header, qsizetype from = 0)
+{
+    for (qsizetype i = from; i < lines.size(); ++i) {
+        if (SettingsFile::isHeader(lines[i], QLatin1String(header)))
+            return i;
+    }
+    return -1;
+}
+
+bool looksLikeHeader(const QString& line)
+{
+    const QString trimmed = line.trimmed();
+    return trimmed.startsWith(u'[') && trimmed.endsWith(u']');
+}
 
 // Index of the "Remote" line that closes the [Server Mode] section, or -1.
 qsizetype endLineIndex(const QStringList& lines)
 {
-    const qsizetype header = lines.indexOf(QStringLiteral("[Server Mode]"));
+    const qsizetype header = headerIndex(lines, "[Server Mode]");
     if (header < 0)
         return -1;
     for (qsizetype i = header + 1; i < lines.size(); ++i) {
-        if (lines[i].startsWith(u'['))
+        if (looksLikeHeader(lines[i]))
             return -1; // another section: the file does not end with Remote
         if (SettingsFile::keyOf(lines[i]).trimmed().compare(u"Remote", Qt::CaseInsensitive) == 0)
             return i;
@@ -54,7 +69,30 @@ std::optional<QStringList> SettingsFile::readLines() const
         report(QStringLiteral("Unable to read %1: %2").arg(QDir::toNativeSeparators(path_), file.errorString()));
         return std::nullopt;
     }
-    return cp1252::decode(file.readAll()).split(CrLf);
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringList lines = cp1252::decode(bytes).split(u'\n');
+    for (QString& line : lines) {
+        qsizetype end = line.size();
+        while (end > 0 && line[end - 1] == u'\r')
+            --end;
+        line.truncate(end);
+    }
+    return lines;
+}
+
+bool SettingsFile::isHeader(const QString& line, QLatin1String header)
+{
+    // Cheap test first: this runs for every line against every header.
+    if (!line.contains(header))
+        return false;
+    return line.trimmed() == header;
+}
+
+bool SettingsFile::representable(const QString& text)
+{
+    return cp1252::decode(cp1252::encode(text)) == text;
 }
 
 QString SettingsFile::valueOf(const QString& line)
@@ -95,17 +133,24 @@ QString SettingsFile::LoadTSettings(const QString& name) const
 
 bool SettingsFile::SaveTSettings(const QString& name, const QString& value)
 {
+    return SaveTSettings({{name, value}});
+}
+
+bool SettingsFile::SaveTSettings(const QList<std::pair<QString, QString>>& values)
+{
     auto lines = readLines();
     if (!lines)
         return false;
-    const QString replacement = cleanValue(name) + Sep + cleanValue(value);
     bool changed = false;
-    for (QString& line : *lines) {
-        if (line.isEmpty() || !line.contains(Sep))
-            continue;
-        if (keyOf(line).compare(name, Qt::CaseInsensitive) == 0) {
-            line = replacement;
-            changed = true;
+    for (const auto& [name, value] : values) {
+        const QString replacement = cleanValue(name) + Sep + cleanValue(value);
+        for (QString& line : *lines) {
+            if (line.isEmpty() || !line.contains(Sep))
+                continue;
+            if (keyOf(line).compare(name, Qt::CaseInsensitive) == 0) {
+                line = replacement;
+                changed = true;
+            }
         }
     }
     if (!changed)
@@ -113,23 +158,66 @@ bool SettingsFile::SaveTSettings(const QString& name, const QString& value)
     return writeLines(*lines, true);
 }
 
-bool SettingsFile::writeServerBlock(const QStringList& values)
+std::optional<SettingsFile::ServerBlock> SettingsFile::findServerBlock(const QStringList& lines, QString* reason)
 {
-    auto lines = readLines();
-    if (!lines)
-        return false;
+    auto fail = [reason](const QString& why) -> std::optional<ServerBlock> {
+        if (reason)
+            *reason = why;
+        return std::nullopt;
+    };
+    const qsizetype header = headerIndex(lines, "[Server Settings]");
+    if (header < 0)
+        return fail(QStringLiteral("the settings file has no [Server Settings] section"));
     qsizetype first = -1;
-    for (qsizetype i = 0; i < lines->size(); ++i) {
-        if ((*lines)[i].contains(u"Server IP")) {
+    for (qsizetype i = header + 1; i < lines.size() && !looksLikeHeader(lines[i]); ++i) {
+        if (lines[i].contains(Sep) && keyOf(lines[i]).contains(u"Server IP")) {
             first = i;
             break;
         }
     }
-    if (first >= 0) {
-        for (qsizetype k = 0; k < values.size() && first + k < lines->size(); ++k) {
-            QString& line = (*lines)[first + k];
-            line = keyOf(line) + Sep + cleanValue(values[k]);
+    if (first < 0)
+        return fail(QStringLiteral("[Server Settings] has no Server IP line"));
+    ServerBlock block;
+    block.first = first;
+    for (qsizetype i = first; i < first + ServerBlockLines; ++i) {
+        if (i >= lines.size() || !lines[i].contains(Sep) || looksLikeHeader(lines[i]))
+            return fail(QStringLiteral("[Server Settings] does not hold nine value lines from Server IP on"));
+        block.values << valueOf(lines[i]);
+    }
+    return block;
+}
+
+std::optional<SettingsFile::ServerBlock> SettingsFile::readServerBlock(QString* reason) const
+{
+    const auto lines = readLines();
+    if (!lines) {
+        if (reason)
+            *reason = QStringLiteral("the settings file cannot be read");
+        return std::nullopt;
+    }
+    return findServerBlock(*lines, reason);
+}
+
+bool SettingsFile::writeServerBlock(const QStringList& values)
+{
+    for (const QString& value : values) {
+        if (!representable(value)) {
+            report(QStringLiteral("\"%1\" holds characters that Windows-1252 cannot store").arg(value));
+            return false;
         }
+    }
+    auto lines = readLines();
+    if (!lines)
+        return false;
+    QString reason;
+    const auto block = findServerBlock(*lines, &reason);
+    if (!block) {
+        report(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path_), reason));
+        return false;
+    }
+    for (qsizetype k = 0; k < values.size() && k < ServerBlockLines; ++k) {
+        QString& line = (*lines)[block->first + k];
+        line = keyOf(line) + Sep + cleanValue(values[k]);
     }
     return writeLines(*lines, false);
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 #include <optional>
 
 namespace zentravo {
@@ -23,9 +24,16 @@ public:
     // Failures to read or write are reported here (never thrown).
     void setErrorReporter(std::function<void(const QString&)> reporter) { report_ = std::move(reporter); }
 
-    // The whole file split at CR LF (a final CR LF gives one empty last line).
-    // A missing file is created empty first. No value when it cannot be read.
+    // The whole file split into lines (a final line end gives one empty last
+    // line). CR LF is what the program writes, but files that went through
+    // other editors or transfers arrive with LF only or CR CR LF; all three
+    // read the same. A leading UTF-8 byte-order mark is dropped. A missing
+    // file is created empty first. No value when it cannot be read.
     std::optional<QStringList> readLines() const;
+
+    // Whether a line is the given section header; blanks around it are
+    // tolerated, as editors leave them.
+    static bool isHeader(const QString& line, QLatin1StringView header);
 
     // The value of the first line that contains the name anywhere
     // (case-sensitive); empty when no line does.
@@ -36,9 +44,22 @@ public:
     // added for an unknown key. The file ends after the [Server Mode] "Remote"
     // line. Line breaks inside the value are removed.
     bool SaveTSettings(const QString& name, const QString& value);
+    // Several values in one rewrite of the file: all of them or none.
+    bool SaveTSettings(const QList<std::pair<QString, QString>>& values);
 
-    // Replaces the values of the line holding "Server IP" and the eight lines
-    // after it, keeping their key texts.
+    // The nine value lines of [Server Settings]: the section's "Server IP"
+    // line and the eight after it. A "Server IP" anywhere else (a message, a
+    // rule) is not the block. No value, with a reason, when the file has no
+    // such block.
+    struct ServerBlock {
+        qsizetype first = -1; // index of the "Server IP" line
+        QStringList values;   // the nine values in file order
+    };
+    std::optional<ServerBlock> readServerBlock(QString* reason = nullptr) const;
+
+    // Replaces the nine server-block values, keeping their key texts. Nothing
+    // is written when the block is missing or a value cannot be stored
+    // (a character outside Windows-1252); the reason is reported.
     bool writeServerBlock(const QStringList& values);
 
     // Appends lines at the end of the file (each followed by CR LF).
@@ -51,8 +72,12 @@ public:
     // A value as it may be written: line breaks would split the line and
     // shift every later positional value.
     static QString cleanValue(const QString& value);
+    // Whether Windows-1252 holds every character of the text (otherwise it
+    // would be stored as '?').
+    static bool representable(const QString& text);
 
 private:
+    static std::optional<ServerBlock> findServerBlock(const QStringList& lines, QString* reason);
     bool writeLines(const QStringList& lines, bool stopAfterRemote);
     void report(const QString& message) const;
 

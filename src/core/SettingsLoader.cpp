@@ -5,6 +5,8 @@
 #include "core/SettingsFile.h"
 #include "core/Version.h"
 
+#include <algorithm>
+
 namespace zentravo {
 
 namespace {
@@ -44,7 +46,7 @@ LoadResult SettingsLoader::InputConfig()
     if (!result)
         result = scan(false);
     if (!result)
-        return LoadResult{QStringLiteral("The settings file could not be read after its update"), {}};
+        return LoadResult{QStringLiteral("The settings file could not be read after its update"), {}, {}};
     if (!result->error && config_.LogTimeout < 1) {
         // Without a usable [Advanced] Timeout the schedule would never download.
         result->notes << QStringLiteral("No usable Timeout in [Advanced], using 10 seconds");
@@ -63,6 +65,14 @@ std::optional<LoadResult> SettingsLoader::scan(bool migrationAllowed)
     }
     const QStringList& lines = *read;
     const auto sections = settingsSections();
+    const bool blank = std::all_of(lines.begin(), lines.end(), [](const QString& line) { return line.trimmed().isEmpty(); });
+    if (!blank && !SettingsFile::isHeader(lines.first(), QLatin1String(SettingsFile::FirstHeader))) {
+        // Another encoding, lone CR line ends, or not a settings file at all:
+        // loading it would silently keep every initial value.
+        result.error = QStringLiteral("The settings file %1 does not begin with the line %2")
+                           .arg(file_.path(), QLatin1String(SettingsFile::FirstHeader));
+        return result;
+    }
 
     auto valuesAt = [&](qsizetype first, int count, const char* header) -> std::optional<QStringList> {
         QStringList values;
@@ -89,7 +99,7 @@ std::optional<LoadResult> SettingsLoader::scan(bool migrationAllowed)
     while (j < lines.size()) {
         bool matched = false;
         for (const SectionInfo& info : sections) {
-            if (j >= lines.size() || lines[j] != QLatin1String(info.header))
+            if (j >= lines.size() || !SettingsFile::isHeader(lines[j], QLatin1String(info.header)))
                 continue;
             matched = true;
             const bool first = info.section == Section::ModSettings;
@@ -103,6 +113,7 @@ std::optional<LoadResult> SettingsLoader::scan(bool migrationAllowed)
                 result.error = *error;
                 return result;
             }
+            result.sectionsRead << info.section;
             if (first) {
                 if (NeedsUpdate(config_.SettingsVersion, result) == VersionAction::Reload) {
                     if (migrationAllowed)
@@ -113,13 +124,28 @@ std::optional<LoadResult> SettingsLoader::scan(bool migrationAllowed)
                 }
             }
             if (last)
-                return result;
+                break;
             j += info.valueLines + 1;
         }
         if (!matched)
             ++j;
+        if (!result.sectionsRead.isEmpty() && result.sectionsRead.last() == Section::ServerMode)
+            break;
     }
+    if (!blank)
+        noteMissingSections(result);
     return result;
+}
+
+void SettingsLoader::noteMissingSections(LoadResult& result) const
+{
+    // A misspelt header keeps that section's initial values (no groups, no
+    // server); say so instead of running on them unnoticed.
+    for (const SectionInfo& info : settingsSections()) {
+        if (!result.sectionsRead.contains(info.section))
+            result.notes << QStringLiteral("The settings file has no %1 section; its values were not read")
+                                .arg(QLatin1String(info.header));
+    }
 }
 
 SettingsLoader::VersionAction SettingsLoader::NeedsUpdate(const QString& version, LoadResult& result)
@@ -129,7 +155,12 @@ SettingsLoader::VersionAction SettingsLoader::NeedsUpdate(const QString& version
     if (oldVersions.contains(version)) {
         // Sections already present are never appended twice.
         const auto lines = file_.readLines();
-        if (lines && !lines->contains(QStringLiteral("[Ping Kicker]")))
+        const auto hasPingKicker = [](const QStringList& all) {
+            return std::any_of(all.begin(), all.end(), [](const QString& line) {
+                return SettingsFile::isHeader(line, QLatin1String("[Ping Kicker]"));
+            });
+        };
+        if (lines && !hasPingKicker(*lines))
             file_.appendLines(MigrationLines);
         file_.SaveTSettings(QStringLiteral("Timeout"), QStringLiteral("2"));
         const bool written = file_.SaveTSettings(QStringLiteral("Version"), QLatin1String(ProgramVersion));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Config.h"
+#include "core/SettingsCatalogue.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,7 @@ class SettingsFile;
 struct LoadResult {
     std::optional<QString> error; // the load failed: the description to report
     QStringList notes;            // values that were corrected, to report in red
+    QList<Section> sectionsRead;  // in file order; what was not read kept its values
 };
 
 // The full load of the settings file: sections found by their headers, value
@@ -34,6 +36,7 @@ public:
 private:
     // One pass over the file; no value when a migration asks to start again.
     std::optional<LoadResult> scan(bool migrationAllowed);
+    void noteMissingSections(LoadResult& result) const;
 
     SettingsFile& file_;
     Config& config_;

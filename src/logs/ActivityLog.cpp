@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QLocale>
 
+#include <limits>
+
 namespace zentravo {
 
 ActivityLog::ActivityLog(const Clock& clock, const Config& config, const RunState& state, QString logsDir)
@@ -21,8 +23,11 @@ ActivityLog::ActivityLog(const Clock& clock, const Config& config, const RunStat
 
 void ActivityLog::applyLimits()
 {
+    // The console keeps one line more than its setting says, the other two
+    // exactly their setting.
     serverView_.setLimit(config_.ServerTime);
-    consoleView_.setLimit(config_.ConsoleTime);
+    const int console = config_.ConsoleTime;
+    consoleView_.setLimit(console, console < std::numeric_limits<int>::max() ? console + 1 : console);
     chatView_.setLimit(config_.ChatTime);
 }
 

@@ -18,9 +18,10 @@ QString LogLine::text() const
 
 LogView::LogView(Trim trim, QString banner) : trim_(trim), banner_(std::move(banner)) {}
 
-void LogView::setLimit(int limit)
+void LogView::setLimit(int limit, int keep)
 {
     limit_ = std::max(0, limit);
+    keep_ = std::max(0, keep);
 }
 
 void LogView::index(const LogLine& line, int delta)
@@ -53,8 +54,10 @@ void LogView::trim()
 {
     if (lines_.size() <= limit_)
         return;
-    const qsizetype first = lines_.size() - limit_;
+    const qsizetype first = std::max<qsizetype>(0, lines_.size() - keep_);
     if (trim_ == Trim::OldestFirst) {
+        if (first == 0)
+            return;
         for (qsizetype i = 0; i < first; ++i)
             index(lines_[i], -1);
         lines_.remove(0, first);

@@ -45,7 +45,10 @@ public:
     bool containsText(const QString& text) const { return texts_.contains(text); }
     const QString& banner() const { return banner_; }
     int limit() const { return limit_; }
-    void setLimit(int limit);
+    // A trim runs once the view holds more than `limit` lines and keeps the
+    // newest `keep` of them (the console keeps one more than its limit).
+    void setLimit(int limit) { setLimit(limit, limit); }
+    void setLimit(int limit, int keep);
 
     void append(const LogLine& line);
     // Drops as many of the oldest lines as needed to stay within the limit.
@@ -64,6 +67,7 @@ private:
     Trim trim_;
     QString banner_;
     int limit_ = 100;
+    int keep_ = 100;
     void index(const LogLine& line, int delta);
     void reindex();
 

@@ -17,6 +17,16 @@ QColor toColor(int bgr)
 
 } // namespace
 
+void insertLogLine(QTextCursor& cursor, const LogLine& line)
+{
+    for (const LogSegment& segment : line.segments) {
+        QTextCharFormat format;
+        format.setForeground(toColor(segment.colour));
+        format.setFontWeight(segment.bold ? QFont::Bold : QFont::Normal);
+        cursor.insertText(segment.text, format);
+    }
+}
+
 LogViewWidget::LogViewWidget(LogView& view, QWidget* parent) : QTextEdit(parent), view_(view)
 {
     setReadOnly(true);
@@ -42,12 +52,7 @@ void LogViewWidget::appendLine(const LogLine& line)
     cursor.movePosition(QTextCursor::End);
     if (!document()->isEmpty())
         cursor.insertBlock();
-    for (const LogSegment& segment : line.segments) {
-        QTextCharFormat format;
-        format.setForeground(toColor(segment.colour));
-        format.setFontWeight(segment.bold ? QFont::Bold : QFont::Normal);
-        cursor.insertText(segment.text, format);
-    }
+    insertLogLine(cursor, line);
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 

@@ -2,11 +2,12 @@
 
 #include <QMainWindow>
 
-class QPlainTextEdit;
+class QTextEdit;
 
 namespace zentravo {
 
-// The one "Log" window: shows a log file read-only; "Update" reloads it.
+// The one "Log" window: shows a log file read-only; "Update" reloads it. The
+// saved chat view is shown as the chat was (colours, bold), text logs as text.
 class LogViewerWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -19,12 +20,15 @@ public:
     void reload();
     const QString& path() const { return path_; }
     QString text() const;
+    QTextEdit* view() const { return view_; }
 
     // The newest part of a file as text (Windows-1252), empty when missing.
     static QString readTail(const QString& path, qint64 maxBytes = MaxShownBytes);
 
 private:
-    QPlainTextEdit* view_;
+    void showChatDocument();
+
+    QTextEdit* view_;
     QString path_;
 };
 

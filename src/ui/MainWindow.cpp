@@ -17,11 +17,19 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTableView>
 #include <QHeaderView>
+#include <QTableView>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace zentravo {
+
+namespace {
+
+// Wider than any screen: a stored value beyond it is not a width.
+constexpr int MaxColumnWidth = 10000;
+
+} // namespace
 
 MainWindow::MainWindow(Engine& engine, QWidget* parent) : QMainWindow(parent), engine_(engine)
 {
@@ -33,14 +41,15 @@ MainWindow::MainWindow(Engine& engine, QWidget* parent) : QMainWindow(parent), e
     pages_->addTab(buildTabs({QStringLiteral("In-Game"), QStringLiteral("Language Filter"), QStringLiteral("Settings")},
                              {new LogViewWidget(engine_.log().chatView())}),
                    QStringLiteral("Chat"));
-    auto* online = new QTableView;
-    online->setModel(&engine_.onlineList());
-    online->verticalHeader()->hide();
-    online->setColumnHidden(OnlineList::Id, true);
-    online->setSelectionBehavior(QAbstractItemView::SelectRows);
-    online->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    online_ = new QTableView;
+    online_->setModel(&engine_.onlineList());
+    online_->verticalHeader()->hide();
+    online_->setColumnHidden(OnlineList::Id, true);
+    online_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    online_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(online_->horizontalHeader(), &QHeaderView::sectionResized, this, &MainWindow::reportColumnWidths);
     pages_->addTab(buildTabs({QStringLiteral("Online"), QStringLiteral("Player Log"), QStringLiteral("Permissions")},
-                             {online}),
+                             {online_}),
                    QStringLiteral("Players"));
     pages_->addTab(buildTabs({QStringLiteral("Timed Messages"), QStringLiteral("Welcome Message"), QStringLiteral("Rules"),
                               QStringLiteral("Reasons"), QStringLiteral("PM Settings")}),
@@ -67,6 +76,8 @@ MainWindow::MainWindow(Engine& engine, QWidget* parent) : QMainWindow(parent), e
     connect(&engine_, &Engine::serverModeChanged, this, [this](bool on) {
         serverModeAction_->setText(on ? QStringLiteral("Disable Server Mode") : QStringLiteral("Enable Server Mode"));
     });
+    connect(&engine_, &Engine::columnLayoutLoaded, this,
+            [this](const QStringList& online, const QStringList&) { applyColumnWidths(online); });
     connect(&engine_, &Engine::finished, this, [this] {
         closing_ = true;
         close();
@@ -91,8 +102,9 @@ QWidget* MainWindow::buildAdvancedPage()
 
     auto* settings = new QWidget;
     auto* settingsLayout = new QVBoxLayout(settings);
+    // Filled each time the page is shown: at construction nothing is loaded yet.
     advancedEditor_ = new QPlainTextEdit;
-    advancedEditor_->setPlainText(engine_.advancedEditorText());
+    advancedEditor_->setObjectName(QStringLiteral("advancedEditor"));
     connect(advancedEditor_, &QPlainTextEdit::textChanged, this, &MainWindow::guardAdvancedEditor);
     auto* save = new QPushButton(QStringLiteral("Save"));
     connect(save, &QPushButton::clicked, this, &MainWindow::saveAdvanced);
@@ -155,6 +167,8 @@ void MainWindow::onPageChanged(int index)
 {
     if (engine_.mayShowPage(index)) {
         currentPage_ = index;
+        if (index == AdvancedPage)
+            fillAdvancedEditor();
         return;
     }
     const QSignalBlocker blocker(pages_);
@@ -164,18 +178,55 @@ void MainWindow::onPageChanged(int index)
 
 void MainWindow::saveAdvanced()
 {
-    if (engine_.saveAdvanced(advancedEditor_->toPlainText())) {
-        const QSignalBlocker blocker(advancedEditor_);
-        advancedEditor_->setPlainText(engine_.advancedEditorText());
-    }
+    // A refused text stays in the editor for the operator to mend.
+    if (engine_.saveAdvanced(advancedEditor_->toPlainText()))
+        fillAdvancedEditor();
+}
+
+void MainWindow::fillAdvancedEditor()
+{
+    const QSignalBlocker blocker(advancedEditor_);
+    advancedEditor_->setPlainText(engine_.advancedEditorText());
 }
 
 void MainWindow::guardAdvancedEditor()
 {
     if (!advanced::needsRefill(advancedEditor_->toPlainText()))
         return;
-    const QSignalBlocker blocker(advancedEditor_);
-    advancedEditor_->setPlainText(engine_.advancedEditorText());
+    QTextCursor cursor = advancedEditor_->textCursor();
+    const int position = cursor.position();
+    fillAdvancedEditor();
+    cursor = advancedEditor_->textCursor();
+    cursor.setPosition(std::min(position, advancedEditor_->document()->characterCount() - 1));
+    advancedEditor_->setTextCursor(cursor);
+}
+
+void MainWindow::applyColumnWidths(const QStringList& online)
+{
+    // Stored widths are those of columns 2 onwards (the hidden ID is column 1);
+    // an entry that is not a usable width keeps the column as it is.
+    QHeaderView* header = online_->horizontalHeader();
+    applyingWidths_ = true;
+    for (int column = OnlineList::Slot; column < OnlineList::ColumnCount; ++column) {
+        bool ok = false;
+        const int width = online.value(column - 1).trimmed().toInt(&ok);
+        if (ok && width > 0 && width <= MaxColumnWidth)
+            header->resizeSection(column, width);
+    }
+    applyingWidths_ = false;
+    reportColumnWidths();
+}
+
+void MainWindow::reportColumnWidths()
+{
+    if (applyingWidths_)
+        return;
+    QStringList widths;
+    const QHeaderView* header = online_->horizontalHeader();
+    for (int column = OnlineList::Slot; column < OnlineList::ColumnCount; ++column)
+        widths << QString::number(header->sectionSize(column));
+    // There is no player log list yet: its stored widths stay as they are.
+    engine_.setColumnWidths(widths, {});
 }
 
 LogViewerWindow* MainWindow::logViewer()

@@ -7,6 +7,7 @@ class QCloseEvent;
 class QLabel;
 class QPlainTextEdit;
 class QTabWidget;
+class QTableView;
 
 namespace zentravo {
 
@@ -20,7 +21,10 @@ class MainWindow : public QMainWindow {
 public:
     explicit MainWindow(Engine& engine, QWidget* parent = nullptr);
 
+    enum Page { StatusPage, ChatPage, PlayersPage, MessagesPage, GameSettingsPage, AdvancedPage };
+
     QTabWidget* pages() const { return pages_; }
+    QTableView* onlineTable() const { return online_; }
     LogViewerWindow* logViewer();
 
     // Orderly shut-down; the window closes when the engine has finished.
@@ -39,6 +43,9 @@ private:
     void onPageChanged(int index);
     void saveAdvanced();
     void guardAdvancedEditor();
+    void fillAdvancedEditor();
+    void applyColumnWidths(const QStringList& online);
+    void reportColumnWidths();
     void openLog(const QString& path);
     void clearServerLog();
 
@@ -47,6 +54,8 @@ private:
     QList<QLabel*> panels_;
     QLabel* serverNameLabel_ = nullptr;
     QPlainTextEdit* advancedEditor_ = nullptr;
+    QTableView* online_ = nullptr;
+    bool applyingWidths_ = false;
     QList<QAction*> guardedMenus_;
     QAction* serverModeAction_ = nullptr;
     LogViewerWindow* logViewer_ = nullptr;

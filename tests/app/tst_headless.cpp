@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <csignal>
@@ -18,9 +19,10 @@ struct Run {
     QByteArray err;
 };
 
-Run runTool(const QStringList& args)
+Run runTool(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(env);
     process.start(QStringLiteral(ZENTRAVO_BIN), args);
     Run run;
     if (!process.waitForFinished(30000))
@@ -90,6 +92,67 @@ private Q_SLOTS:
         const Run bad = runTool({QStringLiteral("--bogus")});
         QCOMPARE(bad.exitCode, 1);
         QVERIFY(bad.err.contains("--bogus"));
+    }
+
+    // Cases that end before anything runs, each with its message.
+    void refusedBeforeRunning_data()
+    {
+        QTest::addColumn<QStringList>("args"); // HOME stands for a folder that must stay uncreated
+        QTest::addColumn<QStringList>("env");  // NAME=value, or NAME= to remove it
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("err"); // contained in standard error; empty: nothing there
+        const QStringList noDisplay{"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
+        const QByteArray hint = "zentravo: no display found (neither DISPLAY nor WAYLAND_DISPLAY is usable), so the "
+                                "window cannot open.\nRun without a window with: zentravo --headless\n";
+        QTest::newRow("configure --help") << QStringList{"configure", "--help"} << QStringList{} << 0
+                                          << configureUsageText().toLocal8Bit() << QByteArray();
+        QTest::newRow("empty home") << QStringList{"--headless", "--home", ""} << QStringList{} << 1 << QByteArray()
+                                    << QByteArray("zentravo: --home needs a folder, not an empty name\n");
+        QTest::newRow("window without a display") << QStringList{"--home", "HOME"} << noDisplay << 1 << QByteArray() << hint;
+        QTest::newRow("display that cannot be reached")
+            << QStringList{"--home", "HOME"} << (QStringList(noDisplay) << "DISPLAY=:97") << 1 << QByteArray() << hint;
+    }
+    void refusedBeforeRunning()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, env);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+        QTemporaryDir dir;
+        const QString home = dir.path() + QStringLiteral("/home");
+        args.replaceInStrings(QRegularExpression(QStringLiteral("^HOME$")), home);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.path() + QStringLiteral("/data")); // the default folder
+        for (const QString& entry : env) {
+            const QString name = entry.section(u'=', 0, 0);
+            const QString value = entry.section(u'=', 1);
+            if (value.isEmpty())
+                environment.remove(name);
+            else
+                environment.insert(name, value);
+        }
+        const Run run = runTool(args, environment);
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(run.out, out);
+        if (err.isEmpty())
+            QCOMPARE(run.err, QByteArray());
+        else
+            QVERIFY2(run.err.contains(err), run.err.constData());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // A settings file converted to LF line ends is still the unconfigured one.
+    void foreignLineEndsStillAskToBeConfigured()
+    {
+        QByteArray lf = shippedSettings();
+        lf.replace("\r\n", "\n");
+        TestHome home(lf);
+        const Run run = runTool({QStringLiteral("--headless"), QStringLiteral("--home"), home.path()});
+        QCOMPARE(run.exitCode, 3);
+        QCOMPARE(run.err, configureHint(home.path()).toLocal8Bit());
+        QCOMPARE(home.settings(), lf);
     }
 
     void freshHomeAsksToBeConfigured()

@@ -79,6 +79,37 @@ private Q_SLOTS:
         QCOMPARE(f.serverTexts(), (QStringList{"b", "c"}));
     }
 
+    // The console keeps one line more than "Console Time"; repeats and empty
+    // lines go whenever it is trimmed.
+    void consoleKeepsOneLineMoreThanItsLimit_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("limit 3") << 3 << QStringList{"c1", "c2", "c3", "c4", "c5", "c6"}
+                                 << QStringList{"c3", "c4", "c5", "c6"};
+        QTest::newRow("limit 0") << 0 << QStringList{"c1", "c2"} << QStringList{"c2"};
+        QTest::newRow("repeat dropped at the first trim") << 3 << QStringList{"a", "b", "b", "c"}
+                                                          << QStringList{"a", "b", "c"};
+        QTest::newRow("below the limit nothing goes") << 3 << QStringList{"a", "a", "b"}
+                                                      << QStringList{"a", "a", "b"};
+    }
+    void consoleKeepsOneLineMoreThanItsLimit()
+    {
+        QFETCH(int, limit);
+        QFETCH(QStringList, sent);
+        QFETCH(QStringList, kept);
+        Fixture f;
+        f.config.ConsoleTime = limit;
+        f.log.applyLimits();
+        for (const QString& text : sent)
+            f.log.SmsConsole(text);
+        QStringList texts;
+        for (const LogLine& line : f.log.consoleView().lines())
+            texts << line.text().mid(f.log.timeText().size() + 2);
+        QCOMPARE(texts, kept);
+    }
+
     void serverModeWritesNoFiles()
     {
         Fixture f;

@@ -145,6 +145,36 @@ private Q_SLOTS:
         QCOMPARE(f.home.settings(), before);
     }
 
+    // SIGTERM or a close before the 1 ms start-up tick.
+    void shutdownBeforeStartupChangesNothing()
+    {
+        Fixture f;
+        const QByteArray before = f.home.settings();
+        QSignalSpy finished(&f.engine, &Engine::finished);
+        f.engine.start();
+        f.engine.ENDALL();
+        f.clock.advance(30000);
+        QCOMPARE(f.home.settings(), before);
+        QCOMPARE(f.reports(), (QStringList{"Shutting down...", "Shutting down..."}));
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(QDir(f.home.path() + QStringLiteral("/Data")).entryList(QDir::Files), QStringList{"Settings.txt"});
+        QVERIFY(!f.engine.state().GameRunning);
+        QVERIFY(f.downloads.isEmpty());
+        QVERIFY(f.polls.isEmpty());
+    }
+
+    // A section that was not read this run is never written back over the file.
+    void shutdownSavesOnlyWhatWasLoaded()
+    {
+        Fixture f(withLine(shippedSettings(), "[Permissions]", "[Permission]"));
+        f.startUp();
+        const QByteArray before = f.home.settings();
+        f.engine.ENDALL();
+        f.clock.advance(1000);
+        QCOMPARE(f.home.settings(), before);
+        QVERIFY(f.reports().contains(QStringLiteral("The settings file has no [Permissions] section; its values were not read")));
+    }
+
     void criticalErrorAnswers_data()
     {
         QTest::addColumn<int>("answer");

@@ -132,6 +132,50 @@ private Q_SLOTS:
                                "Max Clients = 12\r\nDefault Maps = mp_nuked;mp_array\r\nDefault GMT = \r\n"));
     }
 
+    // Only the key line inside [Server Settings] starts the block.
+    void serverBlockIsFoundInsideItsSection_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<bool>("written");
+        const QByteArray shipped = shippedSettings();
+        auto with = [&](const QByteArray& from, const QByteArray& to) {
+            QByteArray bytes = shipped;
+            bytes.replace(from, to);
+            return bytes;
+        };
+        QTest::newRow("Server IP in a timed message")
+            << with("Time List = ^2Welcome", "Time List = ^2Server IP = 1.2.3.4%^2Welcome") << true;
+        QTest::newRow("Server IP in a rule and a reason")
+            << with("Rules List = ", "Rules List = No Server IP talk%").replace("Reasons List = ", "Reasons List = ip|Server IP%") << true;
+        QTest::newRow("blank after the header") << with("[Server Settings]\r\n", "[Server Settings] \r\n") << true;
+        QTest::newRow("no [Server Settings] section")
+            << with("Time List = ^2Welcome", "Time List = Server IP%^2Welcome").replace("[Server Settings]", "[Server]") << false;
+        QTest::newRow("block cut short")
+            << with("Log URL = \r\nMax Clients = 18\r\nDefault Maps = \r\nDefault GMT = \r\n", "") << false;
+    }
+    void serverBlockIsFoundInsideItsSection()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(bool, written);
+        TestHome home(settings);
+        QString error;
+        const ServerBlockRequest request = parseConfigureArguments(
+            {QStringLiteral("--home"), home.path(), QStringLiteral("--server"), QStringLiteral("10.0.0.1:28960"),
+             QStringLiteral("--password"), QStringLiteral("pw"), QStringLiteral("--log-url"), QStringLiteral("http://x/y"),
+             QStringLiteral("--slots"), QStringLiteral("12"), QStringLiteral("--name"), QString::fromUtf8("Caf\u00e9")},
+            &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(writeServerBlock(request, &error), written);
+        QCOMPARE(error.isEmpty(), written);
+        QByteArray expected = settings;
+        if (written)
+            expected.replace("Server IP = 127.0.0.1\r\nServer Port = 3074\r\nRcon Password = \r\nServer Host Name = \r\n"
+                             "Server DName = FIRST\r\nLog URL = \r\nMax Clients = 18\r\n",
+                             "Server IP = 10.0.0.1\r\nServer Port = 28960\r\nRcon Password = pw\r\nServer Host Name = Caf\xe9\r\n"
+                             "Server DName = Caf\xe9\r\nLog URL = http://x/y\r\nMax Clients = 12\r\n");
+        QCOMPARE(home.settings(), expected);
+    }
+
     void configureRejectsBadArguments_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -149,6 +193,8 @@ private Q_SLOTS:
         QTest::newRow("name FIRST") << with("--name", "FIRST");
         QTest::newRow("name with separator") << with("--name", "a = b");
         QTest::newRow("password with line break") << with("--password", "a\nb");
+        QTest::newRow("name outside Windows-1252") << with("--name", QString::fromUtf8("Serveur \u2713"));
+        QTest::newRow("password outside Windows-1252") << with("--password", QString::fromUtf8("\u043f\u0430\u0440\u043e\u043b\u044c"));
         QTest::newRow("missing value") << (QStringList(good) << "--name");
         QTest::newRow("missing option") << good.mid(2);
         QTest::newRow("unknown option") << (QStringList(good) << "--colour" << "red");
