@@ -12,6 +12,39 @@
 
 namespace zentravo {
 
+namespace {
+
+// The text of a reply datagram after its header: four 0xFF bytes, on some
+// servers 0x01, then "print" and a line feed.
+QByteArray replyBody(const QByteArray& datagram)
+{
+    qsizetype at = 4;
+    if (datagram.size() > at && datagram[at] == '\x01')
+        ++at;
+    if (datagram.mid(at, 6) == "print\n")
+        at += 6;
+    return datagram.mid(at);
+}
+
+// The whole lines of a reply; text after the last line feed is a line whose
+// end was lost with a datagram and is dropped.
+QStringList replyLines(const QByteArray& reply)
+{
+    const qsizetype end = reply.lastIndexOf('\n');
+    if (end < 0)
+        return {};
+    QStringList lines = rcon::cleanReply(reply.left(end + 1), false).split(QStringLiteral("\r\n"));
+    lines.removeLast(); // the empty text after the final line end
+    return lines;
+}
+
+bool isPlayerList(const QStringList& lines)
+{
+    return !lines.isEmpty() && lines.first().split(u' ', Qt::SkipEmptyParts).value(0) == u"map:";
+}
+
+} // namespace
+
 struct RconTransport::Endpoint {
     std::unique_ptr<QUdpSocket> socket;
     QHostAddress peer;     // replies from anyone else are ignored
@@ -37,6 +70,7 @@ RconTransport::RconTransport(Clock& clock, const Config& config, RunState& state
     statusEndpoint_->isStatus = true;
     statusTimeout_ = clock_.createTimer(StatusTimeoutMs, true, [this] { statusTimedOut(); });
     sendLock_ = clock_.createTimer(SendLockMs, true, [this] { status_.StatusSendLock = false; });
+    settle_ = clock_.createTimer(StatusSettleMs, true, [this] { completeStatusReply(); });
 }
 
 RconTransport::~RconTransport()
@@ -46,6 +80,7 @@ RconTransport::~RconTransport()
 
 void RconTransport::closeEndpoints()
 {
+    settle_->stop();
     command_->close();
     statusEndpoint_->close();
 }
@@ -134,7 +169,7 @@ void RconTransport::SendRCON(const QString& command)
 
 void RconTransport::handleCommandReply(const QByteArray& datagram)
 {
-    statusTimeout_->stop();
+    // The status time-out keeps running: only a status reply answers it.
     const QString cleaned = rcon::cleanReply(datagram, true);
     log_.SmsConsole(cleaned);
     playlistHook(cleaned);
@@ -160,18 +195,27 @@ void RconTransport::SendStatus()
 {
     if (status_.StatusSendLock) {
         // Nothing goes out; a request that is not waiting for an answer must
-        // not hold the command queue.
+        // not hold the command queue, and one that is stays watched.
         if (!status_.StatusAwaiting)
             status_.StatusBusy = false;
+        else if (!statusTimeout_->isActive())
+            statusTimeout_->start();
         return;
     }
     sendLock_->start();
     status_.StatusSendLock = true;
-    if (status_.StatusPackets == 0) {
+    // A fresh request: whatever came for an earlier one is dropped, so that
+    // no leftover claims a slot in this reply.
+    settle_->stop();
+    status_.StatusPackets = 0;
+    status_.StatusReply.clear();
+    status_.StatusComplete = false;
+    // A running time-out is not re-armed: polls closer together than the
+    // time-out must not keep a silent server from being noticed.
+    if (!statusTimeout_->isActive())
         statusTimeout_->start();
-        status_.StatusAwaiting = true;
-        status_.StatusBusy = true;
-    }
+    status_.StatusAwaiting = true;
+    status_.StatusBusy = true;
     if (!send(*statusEndpoint_, QStringLiteral("teamstatus"))) {
         status_.StatusBusy = false;
     }
@@ -184,23 +228,35 @@ void RconTransport::handleStatusDatagram(const QByteArray& datagram)
     status_.StatusTimeouts = 0;
     statusTimeout_->stop();
     status_.StatusAwaiting = false;
+    if (status_.StatusSilenceReported) {
+        status_.StatusSilenceReported = false;
+        log_.SMS(QStringLiteral("RCON connection re-established"));
+    }
 
     const QString cleaned = rcon::cleanReply(datagram, false);
-    const bool rejected = cleaned.mid(7, 14) == u"Invalid passwo";
-    if (rejected)
+    if (cleaned.mid(7, 14) == u"Invalid passwo")
         log_.SMS(QStringLiteral("Invalid Password"), colour::Red);
     log_.SmsConsole(cleaned);
-    status_.StatusReply += cleaned;
+    if (status_.StatusComplete)
+        return; // a straggler of a reply already handled
 
-    const bool complete = (status_.StatusPackets == 1 && datagram.size() < rcon::FullDatagramBytes) ||
-                          status_.StatusPackets == 2;
-    if (!complete)
+    // The datagrams are joined before the text is split into lines, so a
+    // line cut anywhere, even inside a colour code, comes out whole.
+    status_.StatusReply += replyBody(datagram);
+    settle_->start();
+}
+
+void RconTransport::completeStatusReply()
+{
+    settle_->stop();
+    if (status_.StatusComplete)
         return;
+    status_.StatusComplete = true;
     status_.StatusBusy = false;
-    const QStringList lines = status_.StatusReply.split(QStringLiteral("\r\n"));
+    const QStringList lines = replyLines(status_.StatusReply);
     status_.StatusReply.clear();
-    // A rejection lists nobody; parsing it would empty the table.
-    if (lines.size() >= 3 && !rejected)
+    // A rejection or an empty reply lists nobody; parsing it would empty the table.
+    if (isPlayerList(lines))
         Q_EMIT statusReplyComplete(lines);
 }
 
@@ -211,10 +267,14 @@ void RconTransport::statusTimedOut()
     status_.StatusBusy = false;
     if (!status_.StatusAwaiting)
         return;
-    if (status_.StatusTimeouts++ == 4) {
+    if (++status_.StatusTimeouts >= StatusTimeoutsReported) {
         status_.StatusTimeouts = 0;
         status_.StatusAwaiting = false;
-        log_.SMS(QStringLiteral("RCON connection error retrieving status - timeout"), colour::Red);
+        // Once per silence; the next answer is reported as the recovery.
+        if (!status_.StatusSilenceReported) {
+            status_.StatusSilenceReported = true;
+            log_.SMS(QStringLiteral("RCON connection error retrieving status - timeout"), colour::Red);
+        }
         return;
     }
     Q_EMIT statusRetryRequested();

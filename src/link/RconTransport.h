@@ -29,6 +29,12 @@ class RconTransport : public QObject {
 public:
     static constexpr int StatusTimeoutMs = 7000;
     static constexpr int SendLockMs = 525;
+    // A reply may come in several datagrams; it is complete once no further
+    // datagram has come for this long.
+    static constexpr int StatusSettleMs = 300;
+    // Time-outs in a row (7 s each, counted from the first unanswered
+    // request) before a silent server is reported.
+    static constexpr int StatusTimeoutsReported = 5;
 
     RconTransport(Clock& clock, const Config& config, RunState& state, ActivityLog& log, QObject* parent = nullptr);
     ~RconTransport() override;
@@ -51,7 +57,8 @@ public:
     quint16 statusLocalPort() const;
 
 Q_SIGNALS:
-    // A complete reply of at least three lines, for the status parser.
+    // A complete player list (its map line first), one element per line,
+    // for the status parser.
     void statusReplyComplete(const QStringList& lines);
     // The time-out asks for the player list again.
     void statusRetryRequested();
@@ -62,6 +69,10 @@ Q_SIGNALS:
 
 private:
     struct Endpoint;
+    // Handles the reply received so far as complete: lines cut off by a lost
+    // datagram are dropped, and anything but a player list is not parsed.
+    // Once per request; datagrams after it are only shown.
+    void completeStatusReply();
     bool send(Endpoint& endpoint, const QString& command);
     void reportSendError(QAbstractSocket::SocketError error, const QString& description);
     void readDatagrams(Endpoint& endpoint);
@@ -77,6 +88,7 @@ private:
     std::unique_ptr<Endpoint> statusEndpoint_;
     std::unique_ptr<Timer> statusTimeout_;
     std::unique_ptr<Timer> sendLock_;
+    std::unique_ptr<Timer> settle_;
 };
 
 } // namespace zentravo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <QByteArray>
 
 namespace zentravo {
 
@@ -9,11 +9,13 @@ namespace zentravo {
 struct StatusState {
     bool StatusBusy = false;     // the command queue holds while set
     bool StatusAwaiting = false; // sent, no datagram yet
-    int StatusTimeouts = 0;      // consecutive time-outs
+    int StatusTimeouts = 0;      // consecutive time-outs without any answer
     bool StatusSendLock = false; // a request went out less than 525 ms ago
     int StatusPackets = 0;       // datagrams received for this request
-    QString StatusReply;         // cleaned text received so far
+    QByteArray StatusReply;      // the reply so far: datagram bodies joined, headers stripped
     bool StatusParsed = false;   // the parse of this reply has begun
+    bool StatusComplete = false; // the reply was handled (parsed, or deliberately not); later datagrams are ignored
+    bool StatusSilenceReported = false; // the server was reported silent and has not answered since
 };
 
 } // namespace zentravo

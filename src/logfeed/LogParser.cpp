@@ -195,8 +195,10 @@ void LogParser::handleQuit(const QString& line)
     const QStringList fields = line.split(u';');
     if (fields.size() < 4)
         return;
+    // Only the slot's own player leaving makes the next occupant an arrival;
+    // a late quit of an earlier occupant leaves the one there now alone.
     const auto slot = toInt16(fields[2]);
-    if (slot && SlotTable::isSlot(*slot))
+    if (slot && SlotTable::isSlot(*slot) && (slots_[*slot].Guid.isEmpty() || slots_[*slot].Guid == fields[1]))
         slots_[*slot].LastDbIdText.clear();
     if (toInt32(fields[1]).value_or(-1) == 0)
         return;

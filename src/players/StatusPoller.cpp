@@ -33,7 +33,6 @@ StatusPoller::StatusPoller(Clock& clock, const Config& config, RunState& state, 
       status_(transport.status()), queue_(queue)
 {
     deferred_ = clock.createTimer(DeferMs, true, [this] { PrepStatus(); });
-    fallback_ = clock.createTimer(FallbackMs, true, [this] { fallback(); });
     connect(&transport_, &RconTransport::statusReplyComplete, this, &StatusPoller::parseNames);
     connect(&transport_, &RconTransport::statusRetryRequested, this, &StatusPoller::StatusRequest);
 }
@@ -43,7 +42,6 @@ StatusPoller::~StatusPoller() = default;
 void StatusPoller::stop()
 {
     deferred_->stop();
-    fallback_->stop();
 }
 
 void StatusPoller::StatusRequest()
@@ -59,41 +57,22 @@ void StatusPoller::StatusRequest()
 
 void StatusPoller::PrepStatus()
 {
-    fallback_->start();
-    slots_.OccupiedSlots = 0;
+    // The counts stay with the table until a reply is parsed.
     status_.StatusParsed = false;
-    status_.StatusPackets = 0;
-    // Leftovers of an earlier reply must not claim slots in this one.
-    status_.StatusReply.clear();
     transport_.SendStatus();
-}
-
-void StatusPoller::fallback()
-{
-    fallback_->stop();
-    if (status_.StatusParsed)
-        return;
-    // Without a single datagram there is nothing to parse: the table keeps
-    // its last contents rather than emptying (which would void every guarded
-    // kick and message waiting in the queue).
-    if (status_.StatusPackets == 0)
-        return;
-    parseNames(status_.StatusReply.split(QStringLiteral("\r\n")));
-    status_.StatusBusy = false;
 }
 
 void StatusPoller::parseNames(const QStringList& lines)
 {
     queue_.stop();
-    fallback_->stop();
     status_.StatusParsed = true;
     slots_.OccupiedSlots = 0;
     slots_.ClearClients();
     slots_.ClearPlayers();
     bool firstWasPlayer = false;
 
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        handleLine(lines, i, firstWasPlayer);
+    for (const QString& line : lines)
+        handleLine(line, firstWasPlayer);
 
     slots_.DemoClientPresent = slots_[0].Name == DemoClient;
     if (firstWasPlayer)
@@ -110,16 +89,8 @@ void StatusPoller::parseNames(const QStringList& lines)
         hooks_.DoWelcomeCheck();
 }
 
-void StatusPoller::handleLine(const QStringList& lines, qsizetype index, bool& firstWasPlayer)
+void StatusPoller::handleLine(QString text, bool& firstWasPlayer)
 {
-    QString text = lines[index];
-    // A line cut by a datagram boundary ends in the next datagram's "print"
-    // header; its rest is the next line. Joining it before the columns are
-    // read saves a line cut anywhere, even inside the GUID.
-    if (text.endsWith(u"print") && index + 1 < lines.size()) {
-        text.chop(5);
-        text += lines[index + 1];
-    }
     repairPort(text);
     QStringList w = text.split(u' ', Qt::SkipEmptyParts);
     if (w.size() > MaxWords)
@@ -156,8 +127,13 @@ void StatusPoller::handleLine(const QStringList& lines, qsizetype index, bool& f
     if (config_.AutokickXbox && hooks_.CheckBadxBox)
         hooks_.CheckBadxBox(line);
 
-    if (slots_.OccupiedSlots > 0 && slots_[std::min(slots_.OccupiedSlots - 1, SlotTable::Slots - 1)].Name == name)
-        return;
+    // The same player listed again right after himself. A player who merely
+    // copies the name of the one before him is listed all the same.
+    if (slots_.OccupiedSlots > 0) {
+        const PlayerSlot& previous = slots_[std::min(slots_.OccupiedSlots - 1, SlotTable::Slots - 1)];
+        if (previous.Name == name && previous.Guid == w[3])
+            return;
+    }
     if (slots_.OccupiedSlots == 0 && name != DemoClient) {
         slots_.OccupiedSlots = 1;
         firstWasPlayer = true;
@@ -184,6 +160,8 @@ void StatusPoller::handleLine(const QStringList& lines, qsizetype index, bool& f
         if (hooks_.CheckAdminGroup)
             entry.Group = hooks_.CheckAdminGroup(entry.Guid);
     }
+    // The democlient's slot is listed too, so no later line can claim it.
+    entry.StatusSlot = slot;
     entry.Name = name;
     line.team = w.value(extra + 5);
 

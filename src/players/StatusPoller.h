@@ -25,7 +25,6 @@ class StatusPoller : public QObject {
     Q_OBJECT
 public:
     static constexpr int DeferMs = 525;
-    static constexpr int FallbackMs = 1500;
 
     StatusPoller(Clock& clock, const Config& config, RunState& state, SlotTable& slots, OnlineList& online,
                  RconTransport& transport, CommandQueue& queue, QObject* parent = nullptr);
@@ -39,8 +38,7 @@ public:
     void stop();
 
 private:
-    void fallback();
-    void handleLine(const QStringList& lines, qsizetype index, bool& firstWasPlayer);
+    void handleLine(QString line, bool& firstWasPlayer);
 
     const Config& config_;
     RunState& state_;
@@ -51,7 +49,6 @@ private:
     CommandQueue& queue_;
     PlayerHooks hooks_;
     std::unique_ptr<Timer> deferred_;
-    std::unique_ptr<Timer> fallback_;
 };
 
 } // namespace zentravo

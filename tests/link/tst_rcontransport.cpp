@@ -32,44 +32,82 @@ QStringList redReports(ActivityLog& log)
 class TestRconTransport : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void statusReplyCompletion_data()
+    void replyAssembly_data()
     {
-        QTest::addColumn<qsizetype>("firstSize");
-        QTest::addColumn<bool>("completeAfterFirst");
-        QTest::newRow("1166 bytes: whole reply") << qsizetype(1166) << true;
-        QTest::newRow("1167 bytes: a second follows") << qsizetype(1167) << false;
+        QTest::addColumn<QList<QByteArray>>("bodies");
+        QTest::addColumn<QStringList>("parsed"); // empty: handled, but not parsed
+        const QStringList lines{"map: mp_nuked", "heading", "  1 0 5 123 Bob 1 0 1.2.3.4:5 6 7",
+                                "  2 0 5 456 ^8Dark 1 0 1.2.3.5:5 6 7"};
+        QTest::newRow("one datagram") << QList<QByteArray>{"map: mp_nuked\nheading\n  1 0 5 123 Bob^7 1 0 "
+                                                           "1.2.3.4:5 6 7\n  2 0 5 456 ^8Dark 1 0 1.2.3.5:5 6 7\n"}
+                                      << lines;
+        QTest::newRow("three datagrams, cut in a line and in colour codes")
+            << QList<QByteArray>{"map: mp_nuked\nheading\n  1 0 5 12", "3 Bob^", "7 1 0 1.2.3.4:5 6 7\n  2 0 5 456 ^",
+                                 "8Dark 1 0 1.2.3.5:5 6 7\n"}
+            << lines;
+        QTest::newRow("cut at a line end") << QList<QByteArray>{"map: mp_nuked\nheading\n", "  1 0 5 123 Bob 1 0 "
+                                                                "1.2.3.4:5 6 7\n  2 0 5 456 ^8Dark 1 0 1.2.3.5:5 6 7\n"}
+                                           << lines;
+        QTest::newRow("tail lost: the cut line is dropped")
+            << QList<QByteArray>{"map: mp_nuked\nheading\n  1 0 5 123 Bob 1 0 1.2.3.4:5 6 7\n  2 0 5 456 ^8Da"}
+            << lines.mid(0, 3);
+        QTest::newRow("rejected") << QList<QByteArray>{"Invalid password.\n"} << QStringList();
+        QTest::newRow("header only") << QList<QByteArray>{""} << QStringList();
+        QTest::newRow("head lost: starts inside a line")
+            << QList<QByteArray>{"3 Bob 1 0 1.2.3.4:5 6 7\n  2 0 5 456 Joe 1 0 1.2.3.5:5 6 7\n"} << QStringList();
     }
-    void statusReplyCompletion()
+    void replyAssembly()
     {
-        QFETCH(qsizetype, firstSize);
-        QFETCH(bool, completeAfterFirst);
+        QFETCH(QList<QByteArray>, bodies);
+        QFETCH(QStringList, parsed);
         QueueFixture f;
         QSignalSpy complete(&f.transport, &RconTransport::statusReplyComplete);
         f.transport.SendStatus();
-        QVERIFY(f.transport.status().StatusBusy);
-        f.transport.handleStatusDatagram(replyDatagram("map: mp_nuked\nheading\n---\n  1 0 5 123 Bob^7 ", firstSize));
-        QCOMPARE(complete.count(), completeAfterFirst ? 1 : 0);
-        QCOMPARE(f.transport.status().StatusBusy, !completeAfterFirst);
-        if (!completeAfterFirst) {
-            f.transport.handleStatusDatagram(replyDatagram("rest of line\n"));
-            QCOMPARE(complete.count(), 1);
-            QVERIFY(!f.transport.status().StatusBusy);
-            const QStringList lines = complete.first().first().toStringList();
-            QVERIFY(lines.contains(QStringLiteral("printrest of line")) ||
-                    lines.join(QString()).contains(u"xprintrest of line"));
+        for (qsizetype i = 0; i < bodies.size(); ++i) {
+            // Servers differ in the header: with and without 0x01 before "print".
+            f.transport.handleStatusDatagram((i % 2 ? QByteArray("\xFF\xFF\xFF\xFF\x01print\n", 11)
+                                                    : QByteArray("\xFF\xFF\xFF\xFFprint\n")) + bodies[i]);
+            f.clock.advance(RconTransport::StatusSettleMs - 1); // more may follow
         }
+        QCOMPARE(complete.count(), 0);
+        QVERIFY(f.transport.status().StatusBusy);
+        f.clock.advance(1);
+        QCOMPARE(complete.count(), parsed.isEmpty() ? 0 : 1);
+        if (!parsed.isEmpty())
+            QCOMPARE(complete.first().first().toStringList(), parsed);
+        QVERIFY(!f.transport.status().StatusBusy);
         QVERIFY(f.transport.status().StatusReply.isEmpty());
+
+        // A straggler of the handled reply is shown, never parsed.
+        f.transport.handleStatusDatagram(replyDatagram("map: mp_late\n  3 0 5 789 Late 1 0 1.2.3.6:5 6 7\n"));
+        f.clock.advance(RconTransport::StatusTimeoutMs);
+        QCOMPARE(complete.count(), parsed.isEmpty() ? 0 : 1);
+        QVERIFY(f.log.consoleView().lines().last().text().contains(u"mp_late"));
     }
 
-    void shortReplyReleasesTheQueueWithoutParsing()
+    void rejectionIsReported()
     {
         QueueFixture f;
-        QSignalSpy complete(&f.transport, &RconTransport::statusReplyComplete);
         f.transport.SendStatus();
         f.transport.handleStatusDatagram(replyDatagram("Invalid password.\n"));
-        QCOMPARE(complete.count(), 0);
+        f.clock.advance(RconTransport::StatusSettleMs);
         QVERIFY(!f.transport.status().StatusBusy);
         QCOMPARE(redReports(f.log), QStringList{"Invalid Password"});
+    }
+
+    void onlyAStatusReplyStopsTheStatusTimeout()
+    {
+        QueueFixture f;
+        QSignalSpy retries(&f.transport, &RconTransport::statusRetryRequested);
+        QSignalSpy resumes(&f.transport, &RconTransport::queueResumeRequested);
+        f.transport.SendStatus();
+        f.clock.advance(100);
+        // The answer to a command sent just before; the status reply is lost.
+        f.transport.handleCommandReply(replyDatagram("\"g_logsync\" is: \"1^7\" default: \"0^7\"\n"));
+        f.clock.advance(RconTransport::StatusTimeoutMs - 100);
+        QCOMPARE(retries.count(), 1);
+        QCOMPARE(resumes.count(), 1);
+        QVERIFY(!f.transport.status().StatusBusy);
     }
 
     void silentServerIsRetriedFourTimesThenReported()

@@ -5,6 +5,7 @@
 #include "link/CommandQueue.h"
 #include "link/RconTransport.h"
 #include "link/Reasons.h"
+#include "logfeed/LogParser.h"
 #include "logs/ActivityLog.h"
 #include "permissions/GroupLookup.h"
 #include "permissions/GroupTable.h"
@@ -42,6 +43,7 @@ struct Arrivals : EngineFixture {
     CommandQueue queue{clock, state, transport.status(), transport, slots, reasons, log};
     StatusPoller poller{clock, config, state, slots, online, transport, queue};
     PlayerArrivals arrivals{db, groups, slots, online, queue, state, log};
+    LogParser parser{config, state, slots, online, groups, db, log};
     QList<Welcome> welcomes;
 
     explicit Arrivals(const QString& engine) : EngineFixture(engine)
@@ -55,6 +57,14 @@ struct Arrivals : EngineFixture {
         arrivals.ComposeWelcome = [this](int slot, const QString& name, const QString&, bool isNew) {
             welcomes.append({slot, name, isNew});
         };
+    }
+    // Every record as "guid|name|group".
+    QStringList records()
+    {
+        QStringList rows;
+        for (const PlayerRecord& r : db.allRecords())
+            rows << QStringList{r.guid, r.userName, r.group}.join(u'|');
+        return rows;
     }
     void poll(const QStringList& players)
     {
@@ -138,6 +148,57 @@ private Q_SLOTS:
         QCOMPARE(f.queue.lines().first(), QStringLiteral(";7;666;banclient 7"));
         QVERIFY(f.home.serverLog().contains("Offline banning player: Cheater"));
         QCOMPARE(f.slots[7].Group, QStringLiteral("Member")); // until the next poll resolves it again
+    }
+
+    // A player who takes the name of the one in the slot before him is still
+    // a player of his own: recorded, greeted and, when banned, banned.
+    void copiedNameIsNoHidingPlace_data() { arrivals_data(); }
+    void copiedNameIsNoHidingPlace()
+    {
+        QFETCH(QString, engine);
+        if (engine == u"postgresql" && testPostgresUrl().isEmpty())
+            QSKIP("no PostgreSQL test server (ZENTRAVO_TEST_PG_URL)");
+        Arrivals f(engine);
+        QVERIFY2(f.opened.ok, qPrintable(f.opened.error));
+        QVERIFY(f.db.AddPlayer(QStringLiteral("Cheater"), QStringLiteral("666"), QStringLiteral("Banned")));
+        f.state.LogLive = true;
+        f.poll({line(1, "500", "Copy Cat"), line(2, "666", "Copy Cat"), line(3, "700", "Copy Cat"),
+                line(4, "700", "Copy Cat")});
+        QCOMPARE(f.records(), (QStringList{"666|Copy Cat|Banned", "500|Copy Cat|D", "700|Copy Cat|D"}));
+        QCOMPARE(f.queue.lines(), QStringList{";2;666;banclient 2"});
+        QVERIFY(f.home.serverLog().contains("Offline banning player: Copy Cat"));
+        QStringList welcomed;
+        for (const Welcome& w : f.welcomes)
+            welcomed << QStringLiteral("%1 %2").arg(w.slot).arg(w.isNew ? 1 : 0);
+        QCOMPARE(welcomed, (QStringList{"1 1", "2 0", "3 1"})); // slot 4 repeats slot 3's player
+        QCOMPARE(f.slots[4].Name, QString());
+    }
+
+    // A quit line that arrives after the slot changed hands must not make
+    // the player there now a new arrival.
+    void lateQuitLeavesTheNewOccupantAlone()
+    {
+        Arrivals f(QStringLiteral("sqlite"));
+        QVERIFY2(f.opened.ok, qPrintable(f.opened.error));
+        f.poll({line(3, "300", "Leaver")});
+        f.state.LogLive = true;
+        f.poll({line(3, "400", "Taker")}); // the slot changed hands between two polls
+        QCOMPARE(f.welcomes.size(), 1);
+        f.slots[3].WeaponWarnings = 2;
+        f.slots[3].LanguageWarnings = 1;
+
+        f.parser.ParseTex(QStringLiteral("1765432200 Q;300;3;Leaver"), 10);
+        f.poll({line(3, "400", "Taker")});
+        QCOMPARE(f.welcomes.size(), 1);
+        QCOMPARE(f.slots[3].WeaponWarnings, 2);
+        QCOMPARE(f.slots[3].LanguageWarnings, 1);
+        QCOMPARE(f.slots[3].Name, QStringLiteral("Taker"));
+
+        // His own quit does make the next occupant an arrival.
+        f.parser.ParseTex(QStringLiteral("1765432300 Q;400;3;Taker"), 10);
+        f.poll({line(3, "400", "Taker")});
+        QCOMPARE(f.welcomes.size(), 2);
+        QCOMPARE(f.slots[3].WeaponWarnings, 0);
     }
 };
 
