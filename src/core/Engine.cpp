@@ -53,8 +53,7 @@ void Engine::wireSubsystems()
 
     db_.setErrorReporter([this](const QString& message) { log_.SMS(message, colour::Red); });
 
-    connect(&downloader_, &LogDownloader::windowReceived, this,
-            [this](const QStringList& window) { parser_.ParseChat(tail_.newLines(window)); });
+    connect(&downloader_, &LogDownloader::linesReceived, this, [this](const QStringList& lines) { parser_.ParseChat(lines); });
     connect(&downloader_, &LogDownloader::waitRequested, this, [this](int seconds) { setLogDelay(seconds); });
     connect(&downloader_, &LogDownloader::settingsReloadRequested, this, [this] { InputConfig(); });
     parser_.hooks().statusPollRequested = [this] { statusPollTimer_->start(); };
@@ -216,11 +215,16 @@ void Engine::scheduleTick()
         logTick_ = 0;
         logDelay_ = config_.LogTimeout;
         startLogDownload();
-    } else if (logTick_ == 1) {
-        Send10();
     }
     if (logDelay_ - logTick_ < 0)
         logTick_ = 0;
+    // The status step keeps its own count of "Timeout" seconds, one second
+    // into each: a log host that asks to wait delays the downloads only.
+    ++statusTick_;
+    if (statusTick_ > std::max(1, config_.LogTimeout))
+        statusTick_ = 1;
+    if (statusTick_ == 1)
+        Send10();
     Q_EMIT statusRefresh();
 }
 

@@ -8,7 +8,6 @@
 #include "link/Reasons.h"
 #include "logfeed/LogDownloader.h"
 #include "logfeed/LogParser.h"
-#include "logfeed/LogTail.h"
 #include "logs/ActivityLog.h"
 #include "permissions/GroupTable.h"
 #include "players/OnlineList.h"
@@ -57,8 +56,8 @@ public:
     // One tick of the one-second schedule, and the status cycle step.
     void scheduleTick();
     void Send10();
-    // The log download shortens or lengthens the current cycle.
-    void setLogDelay(int seconds) { logDelay_ = seconds; }
+    // The log download shortens or lengthens the current cycle (1 to 99 s).
+    void setLogDelay(int seconds) { logDelay_ = std::clamp(seconds, 1, LogDownloader::MaxWaitSeconds); }
 
     // Orderly shut-down and its final step.
     void ENDALL();
@@ -80,12 +79,13 @@ public:
     // critical error stands the answer is no, with a message.
     bool mayShowPage(int pageIndex);
 
-    // Where game logs are fetched from: the build's log host unless overridden.
+    // Where game logs are fetched from: the host the Log URL names (the
+    // build's log host for a bare path), unless overridden here.
     void setLogHost(const QString& host, quint16 port)
     {
         logHost_ = host;
         logPort_ = port;
-        downloader_.setHost(host, port);
+        downloader_.setHostOverride(host, port);
     }
     const QString& logHost() const { return logHost_; }
     quint16 logPort() const { return logPort_; }
@@ -157,7 +157,6 @@ private:
     PlayerDatabase db_;
     PlayerArrivals arrivals_;
     LogDownloader downloader_;
-    LogTail tail_;
     LogParser parser_;
 
     void wireSubsystems();
@@ -167,6 +166,7 @@ private:
     quint16 logPort_ = 80;
     int logTick_ = 0;
     int logDelay_ = 0;
+    int statusTick_ = 0; // seconds into the status cycle: its own count, so a log wait never stops the polls
     int statusCycle_ = 0;
     QStringList onlineColumns_;
     QStringList playerLogColumns_;

@@ -1,6 +1,7 @@
 #include "link/RconDatagram.h"
 
 #include "core/Cp1252.h"
+#include "core/NetworkText.h"
 
 namespace zentravo::rcon {
 
@@ -31,7 +32,7 @@ QString cleanReply(const QByteArray& datagram, bool commandReply)
     if (commandReply)
         text.replace(QStringLiteral("print"), QStringLiteral("Command Executed"));
     text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return text;
+    return cleanNetworkText(text, NetworkText::Lines);
 }
 
 } // namespace zentravo::rcon

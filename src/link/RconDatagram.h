@@ -16,7 +16,8 @@ QByteArray buildRequest(const QString& password, const QString& command);
 bool isReply(const QByteArray& datagram);
 
 // Reply cleaning: colour codes ^0..^7, 0xFF runs and 0x01 removed, for
-// command replies "print" becomes "Command Executed", line feeds become CR LF.
+// command replies "print" becomes "Command Executed", line feeds become CR LF,
+// other control characters become '?'.
 QString cleanReply(const QByteArray& datagram, bool commandReply);
 
 } // namespace zentravo::rcon

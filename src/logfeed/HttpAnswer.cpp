@@ -1,8 +1,9 @@
 #include "logfeed/HttpAnswer.h"
 
 #include "core/Cp1252.h"
+#include "core/NetworkText.h"
 
-#include <QRegularExpression>
+#include <optional>
 
 namespace zentravo {
 
@@ -31,160 +32,362 @@ QString FormatLineEndings(const QString& text)
     return out;
 }
 
-QString HttpAnswer::text(const QByteArray& received)
-{
-    return FormatLineEndings(cp1252::decode(received));
-}
-
 namespace {
 
-// Returns the de-chunked body, or nothing while the final chunk is missing.
-std::optional<QByteArray> dechunk(const QByteArray& raw, bool* malformed)
+constexpr qsizetype ParseBodyBound = 1024 * 1024;
+constexpr qsizetype ParseKeepTail = 10000;
+// 18 decimal digits always fit a signed 64-bit number.
+constexpr qsizetype MaxDecimalDigits = 18;
+
+std::optional<qint64> decimal(QByteArrayView text)
 {
-    QByteArray body;
-    qsizetype at = 0;
-    for (;;) {
-        const qsizetype lineEnd = raw.indexOf('\n', at);
-        if (lineEnd < 0)
+    if (text.isEmpty() || text.size() > MaxDecimalDigits)
+        return std::nullopt;
+    qint64 value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
             return std::nullopt;
-        QByteArray sizeLine = raw.mid(at, lineEnd - at).trimmed();
-        const qsizetype extension = sizeLine.indexOf(';');
-        if (extension >= 0)
-            sizeLine.truncate(extension);
-        bool ok = false;
-        const qlonglong size = sizeLine.toLongLong(&ok, 16);
-        if (!ok || size < 0) {
-            *malformed = true;
-            return std::nullopt;
-        }
-        at = lineEnd + 1;
-        if (size == 0)
-            return body;
-        if (raw.size() < at + size)
-            return std::nullopt;
-        body += raw.mid(at, size);
-        at += size;
-        // The CR LF after the chunk data.
-        if (at < raw.size() && raw[at] == '\r')
-            ++at;
-        if (at < raw.size() && raw[at] == '\n')
-            ++at;
-        else if (at >= raw.size())
-            return std::nullopt;
+        value = value * 10 + (c - '0');
     }
+    return value;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A piece of the host's text for a report: cleaned and short.
+QString quoted(QByteArrayView bytes)
+{
+    QString text = cleanNetworkText(cp1252::decode(bytes.first(std::min<qsizetype>(bytes.size(), 40))));
+    if (bytes.size() > 40)
+        text += QStringLiteral("...");
+    return QStringLiteral("\"%1\"").arg(text);
 }
 
 } // namespace
 
 HttpAnswer HttpAnswer::parse(const QByteArray& received, bool connectionClosed)
 {
-    HttpAnswer answer;
-    const qsizetype firstEnd = received.indexOf('\n');
-    if (firstEnd < 0)
-        return answer;
-    answer.statusLine = cp1252::decode(received.left(firstEnd)).trimmed();
-    const QStringList words = answer.statusLine.split(u' ', Qt::SkipEmptyParts);
-    if (words.size() < 2 || !words[0].startsWith(u"HTTP/")) {
-        answer.state = State::Malformed;
-        return answer;
-    }
-    answer.statusCode = words[1].toInt();
+    HttpAnswerReader reader(ParseBodyBound, ParseKeepTail);
+    reader.feed(received);
+    if (connectionClosed)
+        reader.close();
+    return reader.answer();
+}
 
-    qsizetype headerEnd = received.indexOf("\r\n\r\n");
-    qsizetype bodyStart = headerEnd + 4;
-    const qsizetype lfOnly = received.indexOf("\n\n");
-    if (lfOnly >= 0 && (headerEnd < 0 || lfOnly < headerEnd)) {
-        headerEnd = lfOnly;
-        bodyStart = lfOnly + 2;
+bool HttpAnswer::firstBodyLine(QString* line) const
+{
+    const qsizetype end = body.indexOf('\n');
+    if (end < 0 || droppedBytes > 0)
+        return false;
+    *line = cleanNetworkText(cp1252::decode(QByteArrayView(body).first(end)).trimmed());
+    return true;
+}
+
+HttpAnswerReader::HttpAnswerReader(qsizetype bodyBound, qsizetype keepTail)
+    : bodyBound_(bodyBound), keepTail_(std::min(keepTail, bodyBound))
+{
+}
+
+void HttpAnswerReader::fail(const QString& problem)
+{
+    answer_.state = HttpAnswer::State::Malformed;
+    answer_.problem = problem;
+    part_ = Part::Done;
+    pending_.clear();
+    at_ = 0;
+}
+
+void HttpAnswerReader::feed(QByteArrayView data)
+{
+    received_ += data.size();
+    if (part_ == Part::Done || data.isEmpty())
+        return;
+    pending_.append(data);
+    if (part_ == Part::Head)
+        readHead();
+    if (part_ != Part::Head)
+        readBody();
+    if (at_ > 0) {
+        pending_.remove(0, at_);
+        at_ = 0;
     }
-    if (headerEnd < 0)
-        return answer;
+}
+
+void HttpAnswerReader::close()
+{
+    if (part_ == Part::ToClose) {
+        part_ = Part::Done;
+        answer_.state = HttpAnswer::State::Complete;
+    }
+}
+
+void HttpAnswerReader::readHead()
+{
+    // The status line is judged as soon as it is in, before the headers.
+    const qsizetype firstEnd = pending_.indexOf('\n');
+    if (firstEnd < 0) {
+        if (pending_.size() > MaxHeadBytes)
+            fail(QStringLiteral("no status line in the first %1 bytes").arg(MaxHeadBytes));
+        return;
+    }
+    if (answer_.statusLine.isEmpty()) {
+        const QByteArray status = pending_.left(firstEnd).trimmed();
+        answer_.statusLine = cleanNetworkText(cp1252::decode(status));
+        const QList<QByteArray> words = status.simplified().split(' ');
+        const auto code = words.size() >= 2 && words[1].size() == 3 ? decimal(words[1]) : std::nullopt;
+        if (!status.startsWith("HTTP/") || !code) {
+            fail(QStringLiteral("not an HTTP answer: %1").arg(quoted(status)));
+            return;
+        }
+        answer_.statusCode = int(*code);
+    }
+
+    // The head ends at the first empty line (CR LF or LF alike).
+    QList<QByteArray> lines;
+    qsizetype lineStart = firstEnd + 1;
+    qsizetype headEnd = -1;
+    for (;;) {
+        const qsizetype end = pending_.indexOf('\n', lineStart);
+        if (end < 0)
+            break;
+        QByteArrayView line = QByteArrayView(pending_).sliced(lineStart, end - lineStart);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        lineStart = end + 1;
+        if (line.isEmpty()) {
+            headEnd = lineStart;
+            break;
+        }
+        lines.append(line.toByteArray());
+    }
+    if (headEnd < 0) {
+        if (pending_.size() > MaxHeadBytes)
+            fail(QStringLiteral("a header longer than %1 bytes").arg(MaxHeadBytes));
+        return;
+    }
 
     bool chunked = false;
-    qint64 contentLength = -1;
-    static const QRegularExpression range(QStringLiteral("^bytes\\s+(\\d+)-(\\d+)/(\\d+|\\*)$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    for (const QByteArray& rawLine : received.mid(firstEnd + 1, headerEnd - firstEnd - 1).split('\n')) {
-        const QString line = cp1252::decode(rawLine).trimmed();
-        const qsizetype colon = line.indexOf(u':');
+    qint64 length = -1;
+    if (!readHeaders(lines, &chunked, &length))
+        return;
+    answer_.headComplete = true;
+    at_ = headEnd;
+    if (chunked) {
+        part_ = Part::ChunkSize;
+    } else if (length >= 0) {
+        part_ = Part::Length;
+        remaining_ = length;
+    } else {
+        part_ = Part::ToClose;
+    }
+    if (part_ == Part::Length && remaining_ == 0) {
+        part_ = Part::Done;
+        answer_.state = HttpAnswer::State::Complete;
+    }
+}
+
+bool HttpAnswerReader::readHeaders(const QList<QByteArray>& lines, bool* chunked, qint64* length)
+{
+    QStringList head;
+    for (const QByteArray& line : lines) {
+        head.append(cleanNetworkText(cp1252::decode(line)));
+        const qsizetype colon = line.indexOf(':');
         if (colon < 0)
             continue;
-        const QString name = line.left(colon).trimmed().toLower();
-        const QString value = line.mid(colon + 1).trimmed();
-        if (name == u"transfer-encoding" && value.contains(u"chunked", Qt::CaseInsensitive))
-            chunked = true;
-        else if (name == u"content-length")
-            contentLength = value.toLongLong();
-        else if (name == u"content-range") {
-            const auto match = range.match(value);
-            if (match.hasMatch()) {
-                answer.rangeStart = match.captured(1).toLongLong();
-                if (match.captured(3) != u"*")
-                    answer.rangeTotal = match.captured(3).toLongLong();
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        if (name == "transfer-encoding") {
+            *chunked = value.toLower().contains("chunked");
+        } else if (name == "content-length") {
+            const auto number = decimal(value);
+            if (!number) {
+                fail(QStringLiteral("impossible Content-Length %1").arg(quoted(value)));
+                return false;
+            }
+            *length = *number;
+        } else if (name == "content-range") {
+            // "bytes FIRST-LAST/TOTAL" or "bytes FIRST-LAST/*"; other forms say nothing about the window.
+            const QByteArray spec = value.simplified();
+            if (!spec.toLower().startsWith("bytes ") || spec.mid(6).startsWith('*'))
+                continue;
+            const QList<QByteArray> parts = spec.mid(6).replace('/', '-').split('-');
+            if (parts.size() != 3 || !readRange(parts)) {
+                fail(QStringLiteral("impossible Content-Range %1").arg(quoted(value)));
+                return false;
             }
         }
     }
-
-    const QByteArray raw = received.mid(bodyStart);
-    if (chunked) {
-        bool malformed = false;
-        if (auto body = dechunk(raw, &malformed)) {
-            answer.body = *body;
-            answer.state = State::Complete;
-        } else if (malformed) {
-            answer.state = State::Malformed;
-        }
-    } else if (contentLength >= 0) {
-        if (raw.size() >= contentLength) {
-            answer.body = raw.left(contentLength);
-            answer.state = State::Complete;
-        }
-    } else if (connectionClosed) {
-        answer.body = raw;
-        answer.state = State::Complete;
-    }
-    return answer;
+    answer_.head = head.join(QStringLiteral("\r\n"));
+    return true;
 }
 
-namespace {
-
-// Splits at CR LF, LF or CR alike (what normalising the line ends and then
-// splitting at CR LF gives); the last piece is the text after the last line
-// end. A CR that ends the text may be half of a CR LF still on its way, so
-// it does not end a line.
-QStringList splitLines(const QString& text)
+bool HttpAnswerReader::readRange(const QList<QByteArray>& parts)
 {
-    QStringList lines;
+    const auto first = decimal(parts[0]);
+    const auto last = decimal(parts[1]);
+    const auto total = parts[2] == "*" ? std::optional<qint64>(-1) : decimal(parts[2]);
+    if (!first || !last || !total || *first > *last || (*total >= 0 && *last >= *total))
+        return false;
+    answer_.rangeStart = *first;
+    answer_.rangeEnd = *last;
+    answer_.rangeTotal = *total;
+    return true;
+}
+
+void HttpAnswerReader::readBody()
+{
+    while (part_ != Part::Done) {
+        const qsizetype available = pending_.size() - at_;
+        switch (part_) {
+        case Part::ChunkSize: {
+            const qsizetype end = pending_.indexOf('\n', at_);
+            if (end < 0) {
+                if (available > MaxChunkLineBytes)
+                    fail(QStringLiteral("a chunk size line longer than %1 bytes").arg(MaxChunkLineBytes));
+                return;
+            }
+            QByteArrayView line = QByteArrayView(pending_).sliced(at_, end - at_);
+            if (line.size() > MaxChunkLineBytes) {
+                fail(QStringLiteral("a chunk size line longer than %1 bytes").arg(MaxChunkLineBytes));
+                return;
+            }
+            const qsizetype extension = line.indexOf(';');
+            if (extension >= 0)
+                line = line.first(extension);
+            line = line.trimmed();
+            qint64 size = 0;
+            bool ok = !line.isEmpty();
+            for (const char c : line) {
+                const int digit = hexDigit(c);
+                if (digit < 0 || size > (MaxChunkBytes - digit) / 16) {
+                    ok = false;
+                    break;
+                }
+                size = size * 16 + digit;
+            }
+            if (!ok) {
+                fail(QStringLiteral("impossible chunk size %1").arg(quoted(line)));
+                return;
+            }
+            at_ = end + 1;
+            if (size == 0) {
+                // The final chunk: the body is whole (trailers are not read).
+                part_ = Part::Done;
+                answer_.state = HttpAnswer::State::Complete;
+                return;
+            }
+            remaining_ = size;
+            part_ = Part::ChunkData;
+            break;
+        }
+        case Part::ChunkData:
+        case Part::Length: {
+            const qint64 take = std::min<qint64>(remaining_, available);
+            appendBody(QByteArrayView(pending_).sliced(at_, take));
+            at_ += take;
+            remaining_ -= take;
+            if (remaining_ > 0)
+                return;
+            if (part_ == Part::Length) {
+                part_ = Part::Done;
+                answer_.state = HttpAnswer::State::Complete;
+                return;
+            }
+            part_ = Part::ChunkDataEnd;
+            break;
+        }
+        case Part::ChunkDataEnd: {
+            if (available == 0)
+                return;
+            if (pending_[at_] == '\n') {
+                at_ += 1;
+            } else if (pending_[at_] == '\r') {
+                if (available < 2)
+                    return;
+                if (pending_[at_ + 1] != '\n') {
+                    fail(QStringLiteral("a chunk longer than its size"));
+                    return;
+                }
+                at_ += 2;
+            } else {
+                fail(QStringLiteral("a chunk longer than its size"));
+                return;
+            }
+            part_ = Part::ChunkSize;
+            break;
+        }
+        case Part::ToClose:
+            appendBody(QByteArrayView(pending_).sliced(at_));
+            at_ = pending_.size();
+            return;
+        case Part::Head:
+        case Part::Done:
+            return;
+        }
+    }
+}
+
+void HttpAnswerReader::appendBody(QByteArrayView data)
+{
+    answer_.body.append(data);
+    answer_.bodyBytes += data.size();
+    if (answer_.body.size() > bodyBound_) {
+        const qsizetype drop = answer_.body.size() - keepTail_;
+        answer_.body.remove(0, drop);
+        answer_.droppedBytes += drop;
+    }
+}
+
+LogWindow logWindow(const HttpAnswer& answer, qint64 requestedBytes)
+{
+    LogWindow window;
+    window.requestedBytes = requestedBytes;
+    // Offsets only from a Content-Range that agrees with the body received.
+    window.offsets = answer.rangeStart >= 0 && answer.rangeEnd - answer.rangeStart + 1 == answer.bodyBytes;
+    if (window.offsets) {
+        window.start = answer.rangeStart + answer.droppedBytes;
+        window.logSize = answer.rangeTotal;
+        window.startsInsideLog = window.start > 0;
+    } else {
+        window.startsInsideLog = answer.rangeStart > 0 || answer.droppedBytes > 0 || answer.bodyBytes >= requestedBytes;
+    }
+
+    // Lines end at CR LF, LF or CR alike. A CR that ends the body may be
+    // half of a CR LF, so it does not end a line; nor does the text after
+    // the last line end (a line still being written).
+    const QString text = cp1252::decode(answer.body);
     const QChar* data = text.constData();
     const qsizetype n = text.size();
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = data[i].unicode();
-        if (c == u'\n' || (c == u'\r' && i + 1 < n)) {
-            lines.append(QString(data + start, i - start));
-            if (c == u'\r' && data[i + 1] == u'\n')
-                ++i;
-            start = i + 1;
-        }
+        if (c != u'\n' && !(c == u'\r' && i + 1 < n))
+            continue;
+        const qsizetype lineEnd = i;
+        if (c == u'\r' && data[i + 1] == u'\n')
+            ++i;
+        window.lines.append(cleanNetworkText(QString(data + start, lineEnd - start), NetworkText::LogLine));
+        if (window.offsets)
+            window.ends.append(window.start + i + 1);
+        start = i + 1;
     }
-    lines.append(QString(data + start, n - start));
-    return lines;
+    return window;
 }
-
-} // namespace
 
 QStringList completeLogLines(const HttpAnswer& answer, qint64 requestedBytes)
 {
-    QStringList lines = splitLines(cp1252::decode(answer.body));
-    // The last piece has no line end yet: a line still being written, or
-    // the empty text after the final line end.
-    lines.removeLast();
-    bool windowCutsALine;
-    if (answer.rangeStart >= 0)
-        windowCutsALine = answer.rangeStart > 0;
-    else
-        windowCutsALine = answer.body.size() >= requestedBytes;
-    if (windowCutsALine && !lines.isEmpty())
+    const LogWindow window = logWindow(answer, requestedBytes);
+    QStringList lines = window.lines;
+    if (window.startsInsideLog && !lines.isEmpty())
         lines.removeFirst();
     lines.removeAll(QString());
     return lines;

@@ -3,31 +3,27 @@
 #include "core/Clock.h"
 #include "core/Config.h"
 #include "core/Cp1252.h"
+#include "core/NetworkText.h"
 #include "core/Version.h"
 #include "logfeed/HttpAnswer.h"
 #include "logs/ActivityLog.h"
 
-#include <QRegularExpression>
 #include <QTcpSocket>
 
 namespace zentravo {
 
 LogDownloader::LogDownloader(Clock& clock, const Config& config, ActivityLog& log, QObject* parent)
-    : QObject(parent), clock_(clock), config_(config), log_(log), host_(QLatin1String(DefaultLogHost))
+    : QObject(parent), clock_(clock), config_(config), log_(log)
 {
+    address_.host = QLatin1String(DefaultLogHost);
     firstDownload_ = clock_.createTimer(FirstDownloadMs, true, [this] { startDownload(); });
     sender_ = clock_.createTimer(SenderMs, false, [this] { sendRequest(); });
     connectTimeout_ = clock_.createTimer(ConnectTimeoutMs, true, [this] {
-        connectTimeout_->stop();
-        log_.SMS(QStringLiteral("Connection timeout while connecting to ") + host_, colour::Red);
+        log_.SMS(QStringLiteral("Connection timeout while connecting to ") + address_.host, colour::Red);
         closeConnection();
         connectionLost_ = true;
     });
-    answerTimeout_ = clock_.createTimer(AnswerTimeoutMs, true, [this] {
-        log_.SMS(QStringLiteral("Error retrieving the log file, check the LOG URL is correct or it may be GameServers "
-                                "problem..."),
-                 colour::Red);
-    });
+    answerTimeout_ = clock_.createTimer(AnswerTimeoutMs, true, [this] { onAnswerTimeout(); });
 }
 
 LogDownloader::~LogDownloader()
@@ -35,10 +31,10 @@ LogDownloader::~LogDownloader()
     closeConnection();
 }
 
-void LogDownloader::setHost(const QString& host, quint16 port)
+void LogDownloader::setHostOverride(const QString& host, quint16 port)
 {
-    host_ = host;
-    port_ = port;
+    overrideHost_ = host;
+    overridePort_ = port;
 }
 
 void LogDownloader::start()
@@ -52,29 +48,69 @@ void LogDownloader::stop()
     firstDownload_->stop();
     sender_->stop();
     connectTimeout_->stop();
-    answerTimeout_->stop();
     closeConnection();
 }
 
-QString LogDownloader::LogRequestPath(const QString& logUrl, const QString& host, quint16 port)
+std::optional<LogAddress> LogDownloader::resolveLogAddress(const QString& logUrl, const QString& buildHost,
+                                                           const QString& overrideHost, quint16 overridePort)
 {
-    QString path = logUrl;
-    path.remove(QStringLiteral("http://") + host);
-    // An address that names the log host's port as well.
-    static const QRegularExpression portPrefix(QStringLiteral("^:(\\d+)(?=/)"));
-    const auto match = portPrefix.match(path);
-    if (match.hasMatch() && match.captured(1).toUInt() == port)
-        path.remove(0, match.capturedLength());
-    return path;
+    QString rest = logUrl.trimmed();
+    if (rest.startsWith(u"http://", Qt::CaseInsensitive))
+        rest.remove(0, 7);
+    LogAddress address;
+    if (rest.startsWith(u'/')) {
+        address.host = buildHost;
+        address.path = rest;
+    } else {
+        const qsizetype slash = rest.indexOf(u'/');
+        QString authority = slash < 0 ? rest : rest.left(slash);
+        address.path = slash < 0 ? QStringLiteral("/") : rest.mid(slash);
+        authority.remove(0, authority.lastIndexOf(u'@') + 1); // user information is not sent
+        QString portText;
+        bool hasPort = false;
+        if (authority.startsWith(u'[')) {
+            const qsizetype close = authority.indexOf(u']');
+            if (close < 0)
+                return std::nullopt;
+            const QString after = authority.mid(close + 1);
+            if (!after.isEmpty() && !after.startsWith(u':'))
+                return std::nullopt;
+            hasPort = !after.isEmpty();
+            portText = after.mid(1);
+            authority = authority.mid(1, close - 1);
+        } else if (const qsizetype colon = authority.lastIndexOf(u':'); colon >= 0) {
+            hasPort = true;
+            portText = authority.mid(colon + 1);
+            authority.truncate(colon);
+        }
+        if (hasPort) {
+            bool ok = false;
+            const uint port = portText.toUInt(&ok);
+            if (!ok || port < 1 || port > 65535)
+                return std::nullopt;
+            address.port = quint16(port);
+        }
+        if (authority.isEmpty() || authority.contains(u' '))
+            return std::nullopt;
+        address.host = authority;
+    }
+    if (!overrideHost.isEmpty()) {
+        address.host = overrideHost;
+        address.port = overridePort;
+    }
+    address.path.replace(u' ', QStringLiteral("%20"));
+    return address;
 }
 
 QByteArray LogDownloader::requestText() const
 {
-    const QString hostHeader = port_ == 80 ? host_ : QStringLiteral("%1:%2").arg(host_).arg(port_);
+    QString host = address_.host.contains(u':') ? u'[' + address_.host + u']' : address_.host;
+    if (address_.port != 80)
+        host += u':' + QString::number(address_.port);
     const QString text = QStringLiteral("GET %1 HTTP/1.1\r\nHost: %2\r\nRange: bytes=-%3 \r\nUser-Agent: Zentravo "
                                         "%4.%5\r\n\r\n")
-                             .arg(path_, hostHeader)
-                             .arg(TailBytes)
+                             .arg(address_.path, host)
+                             .arg(requestedBytes_)
                              .arg(VersionMajor)
                              .arg(VersionMinor);
     return cp1252::encode(text);
@@ -82,6 +118,7 @@ QByteArray LogDownloader::requestText() const
 
 void LogDownloader::closeConnection()
 {
+    answerTimeout_->stop();
     if (!socket_)
         return;
     socket_->disconnect(this);
@@ -89,13 +126,21 @@ void LogDownloader::closeConnection()
     socket_.release()->deleteLater(); // we may be inside one of its signals
 }
 
+bool LogDownloader::inFlight() const
+{
+    return socket_ && !answered_ && !overdue_ && socket_->state() == QAbstractSocket::ConnectedState;
+}
+
 void LogDownloader::startDownload()
 {
     if (socket_ && (socket_->state() == QAbstractSocket::ConnectingState ||
                     socket_->state() == QAbstractSocket::HostLookupState))
         return;
+    // A slow host's answer is waited for (up to the answer time-out), not
+    // aborted by the next cycle: else a host slower than one cycle is never read.
+    if (inFlight())
+        return;
     connectTimeout_->start();
-    LogConnected = false;
     closeConnection();
     if (config_.LogUrl.isEmpty())
         Q_EMIT settingsReloadRequested();
@@ -108,51 +153,53 @@ void LogDownloader::startDownload()
         return;
     }
     noUrlReported_ = false;
-    path_ = LogRequestPath(config_.LogUrl, host_, port_);
+    const auto address = resolveLogAddress(config_.LogUrl, QLatin1String(DefaultLogHost), overrideHost_, overridePort_);
+    if (!address) {
+        connectTimeout_->stop();
+        if (!badUrlReported_)
+            log_.SMS(QStringLiteral("The Log URL \"%1\" cannot be used: it must be http://HOST[:PORT]/PATH")
+                         .arg(config_.LogUrl),
+                     colour::Red);
+        badUrlReported_ = true;
+        return;
+    }
+    badUrlReported_ = false;
+    address_ = *address;
     errorReported_ = false;
     answered_ = false;
-    LogRequestComplete = false;
-    LogRequestSent = false;
-    answer_.clear();
+    overdue_ = false;
+    requestSent_ = false;
+    requestedBytes_ = tailBytes_;
+    reader_ = std::make_unique<HttpAnswerReader>(MaxAnswerBytes, requestedBytes_);
 
     socket_ = std::make_unique<QTcpSocket>();
     QTcpSocket* socket = socket_.get();
     connect(socket, &QTcpSocket::readyRead, this, &LogDownloader::onReadyRead);
-    connect(socket, &QTcpSocket::bytesWritten, this, [this] {
-        if (socket_ && socket_->bytesToWrite() == 0)
-            LogRequestComplete = true;
-    });
-    connect(socket, &QTcpSocket::disconnected, this, [this] {
-        LogConnected = false;
-        if (!answered_ && !answer_.isEmpty())
-            evaluate(true);
-    });
+    connect(socket, &QTcpSocket::disconnected, this, &LogDownloader::onClosed);
     connect(socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
-        if (error == QAbstractSocket::RemoteHostClosedError)
-            return; // an answer ended by closing is handled as "disconnected"
+        // A reset reads as the host closing; both are judged in onClosed.
+        if (error == QAbstractSocket::RemoteHostClosedError) {
+            onClosed();
+            return;
+        }
         if (socket_)
-            log_.SMS(socket_->errorString(), colour::Red);
+            log_.SMS(cleanNetworkText(socket_->errorString()), colour::Red);
         closeConnection();
     });
-    socket->connectToHost(host_, port_);
+    socket->connectToHost(address_.host, address_.port);
 }
 
 void LogDownloader::sendRequest()
 {
-    if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState || LogRequestSent || LogRequestComplete)
+    if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState || requestSent_)
         return;
     if (connectionLost_) {
         connectionLost_ = false;
         log_.SMS(QStringLiteral("Connection to GameServers re-established"));
     }
-    LogConnected = true;
     connectTimeout_->stop();
-    answer_.clear();
-    // A pending answer time-out keeps running: a host that accepts and never
-    // answers is reported even when downloads start more often than 21 s.
-    if (!answerTimeout_->isActive())
-        answerTimeout_->start();
-    LogRequestSent = true;
+    answerTimeout_->start();
+    requestSent_ = true;
     socket_->write(requestText());
 }
 
@@ -160,21 +207,57 @@ void LogDownloader::onReadyRead()
 {
     if (!socket_)
         return;
-    LogRequestSent = false;
     const QByteArray data = socket_->readAll();
-    if (data.isEmpty())
-        return;
-    answerTimeout_->stop();
-    if (answered_)
+    if (data.isEmpty() || answered_)
         return; // the rest of an answer already handled
-    answer_ += data;
-    if (answer_.size() > MaxAnswerBytes) {
-        answered_ = true;
-        report(QStringLiteral("The log host sent more than %1 bytes; the download was abandoned").arg(MaxAnswerBytes));
-        closeConnection();
-        return;
-    }
+    reader_->feed(data);
     evaluate(false);
+}
+
+void LogDownloader::onClosed()
+{
+    if (!socket_)
+        return;
+    if (!answered_) {
+        reader_->feed(socket_->readAll());
+        reader_->close();
+        evaluate(true);
+    }
+    if (!answered_) {
+        finish();
+        reportDropped(reader_->bytesReceived() == 0
+                          ? QStringLiteral("The log host dropped the connection without answering")
+                          : QStringLiteral("The log host dropped the connection in the middle of its answer"));
+    }
+    closeConnection();
+}
+
+void LogDownloader::onAnswerTimeout()
+{
+    if (answered_ || !socket_)
+        return;
+    // Said now; an answer that still comes before the next cycle is read.
+    overdue_ = true;
+    if (reader_->bytesReceived() == 0)
+        log_.SMS(QStringLiteral("Error retrieving the log file, check the LOG URL is correct or it may be GameServers "
+                                "problem..."),
+                 colour::Red);
+    else
+        report(QStringLiteral("The log host's answer did not end within %1 seconds").arg(AnswerTimeoutMs / 1000));
+}
+
+void LogDownloader::finish()
+{
+    answered_ = true;
+    answerTimeout_->stop();
+}
+
+void LogDownloader::answerRead()
+{
+    if (dropped_) {
+        dropped_ = false;
+        log_.SMS(QStringLiteral("Connection to GameServers re-established"));
+    }
 }
 
 void LogDownloader::report(const QString& message)
@@ -185,50 +268,119 @@ void LogDownloader::report(const QString& message)
     log_.SMS(message, colour::Red);
 }
 
+void LogDownloader::reportDropped(const QString& message)
+{
+    errorReported_ = true;
+    if (dropped_)
+        return; // said once until an answer is read again
+    dropped_ = true;
+    log_.SMS(message, colour::Red);
+}
+
+namespace {
+
+// The line of a body that holds the page title, once its line end is in.
+bool titleLine(const QByteArray& body, QByteArray* line)
+{
+    const qsizetype title = body.toLower().indexOf("<title");
+    if (title < 0)
+        return false;
+    const qsizetype end = body.indexOf('\n', title);
+    if (end < 0)
+        return false;
+    const qsizetype start = body.lastIndexOf('\n', title) + 1;
+    *line = body.mid(start, end - start).trimmed();
+    return true;
+}
+
+} // namespace
+
 void LogDownloader::evaluate(bool closed)
 {
-    const HttpAnswer answer = HttpAnswer::parse(answer_, closed);
-    if (answer.statusLine.isEmpty())
-        return;
+    const HttpAnswer& answer = reader_->answer();
     if (answer.state == HttpAnswer::State::Malformed) {
-        answered_ = true;
-        report(QStringLiteral("Log URL problem - ") + answer.statusLine);
+        finish();
+        report(QStringLiteral("The log host sent an unreadable answer (%1); the download was given up").arg(answer.problem));
         closeConnection();
         return;
     }
+    if (answer.statusLine.isEmpty())
+        return;
     if (answer.statusCode == 200 || answer.statusCode == 206) {
         if (answer.state != HttpAnswer::State::Complete)
             return;
-        answered_ = true;
+        finish();
+        answerRead();
+        cappedWaitReported_ = false;
+        const LogTail::Step step = tail_.take(logWindow(answer, requestedBytes_));
         closeConnection();
-        Q_EMIT windowReceived(completeLogLines(answer, TailBytes));
-        return;
-    }
-    if (answer.statusCode == 403) {
-        static const QRegularExpression wait(QStringLiteral("wait\\s*(\\d+)"), QRegularExpression::CaseInsensitiveOption);
-        const auto match = wait.match(HttpAnswer::text(answer_));
-        if (match.hasMatch()) {
-            answered_ = true;
-            const int seconds = match.captured(1).left(5).toInt();
-            // Less than a second would stop the downloads for good.
-            if (seconds >= 1)
-                Q_EMIT waitRequested(seconds);
-        }
+        tailBytes_ = step.nextTailBytes;
+        if (!step.report.isEmpty())
+            log_.SMS(step.report, colour::Red);
+        if (step.handOn)
+            Q_EMIT linesReceived(step.lines);
         return;
     }
     if (answer.statusLine.endsWith(u"Not Found") || answer.statusCode == 404) {
-        answered_ = true;
+        finish();
+        answerRead();
         report(QStringLiteral("Invalid GameServer URL - please fix!"));
+        closeConnection();
         return;
     }
-    // Other answers are judged once they are whole.
-    if (answer.state != HttpAnswer::State::Complete && !closed)
+    // Other answers are judged as soon as the status line and the page's
+    // title line (or a plain first line) are in: a host may keep the
+    // connection open after an error page.
+    QByteArray title;
+    QString firstLine;
+    const bool titled = answer.headComplete && titleLine(answer.body, &title);
+    const bool plain = answer.headComplete && answer.firstBodyLine(&firstLine) && !firstLine.startsWith(u'<');
+    if (answer.state != HttpAnswer::State::Complete && !closed && !titled && !plain)
         return;
-    answered_ = true;
-    if (HttpAnswer::text(answer_).contains(QStringLiteral("<head><title>400 Bad Request</title></head>")))
-        report(QStringLiteral("Invalid GameServer URL - Error 400 (Bad Request)"));
-    else
+    finish();
+    answerRead();
+    if (answer.statusCode == 403 && !handleWait())
         report(QStringLiteral("Log URL problem - ") + answer.statusLine);
+    else if (answer.statusCode != 403 && title == "<head><title>400 Bad Request</title></head>")
+        report(QStringLiteral("Invalid GameServer URL - Error 400 (Bad Request)"));
+    else if (answer.statusCode != 403)
+        report(QStringLiteral("Log URL problem - ") + answer.statusLine);
+    closeConnection();
+}
+
+bool LogDownloader::handleWait()
+{
+    const HttpAnswer& answer = reader_->answer();
+    const QString text = answer.statusLine + QStringLiteral("\r\n") + answer.head + QStringLiteral("\r\n") +
+                         cp1252::decode(answer.body);
+    const qsizetype wait = text.indexOf(QStringLiteral("wait"), 0, Qt::CaseInsensitive);
+    if (wait < 0)
+        return false;
+    qsizetype at = wait + 4;
+    while (at < text.size() && text[at] == u' ')
+        ++at;
+    qsizetype end = at;
+    while (end < text.size() && text[end].isDigit() && text[end].unicode() < 0x80)
+        ++end;
+    if (end == at)
+        return false;
+    // Read as text first: the host's number may be longer than any integer.
+    const QString digits = text.mid(at, end - at);
+    const int seconds = digits.size() > 9 ? MaxWaitSeconds + 1 : digits.toInt();
+    if (seconds < 1)
+        return true; // no wait at all would stop the downloads for good
+    if (seconds <= MaxWaitSeconds) {
+        Q_EMIT waitRequested(seconds);
+        return true;
+    }
+    if (!cappedWaitReported_)
+        log_.SMS(QStringLiteral("The log host asked to wait %1 seconds; the next download is in %2 seconds")
+                     .arg(digits.left(20))
+                     .arg(MaxWaitSeconds),
+                 colour::Red);
+    cappedWaitReported_ = true;
+    Q_EMIT waitRequested(MaxWaitSeconds);
+    return true;
 }
 
 } // namespace zentravo

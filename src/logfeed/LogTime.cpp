@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 
-
 namespace zentravo {
 
 QString ReturnUnixTime(const QString& stamp, int gmtIndex, const QString& pattern)
@@ -14,7 +13,8 @@ QString ReturnUnixTime(const QString& stamp, int gmtIndex, const QString& patter
     if (!seconds)
         return stamp;
     const QDateTime utc = QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC).addSecs(*seconds);
-    const QDateTime shown = utc.addSecs(qint64(gmtIndex - 12) * 3600);
+    const int offset = (gmtIndex - 12) * 3600;
+    const QDateTime shown = utc.addSecs(offset);
     const QString format = pattern.isEmpty() ? QLatin1String(DefaultChatFormat) : pattern;
     if (format == QLatin1String(DefaultChatFormat)) {
         // The usual pattern, without the general formatter (busy chat).
@@ -24,8 +24,11 @@ QString ReturnUnixTime(const QString& stamp, int gmtIndex, const QString& patter
                                  char16_t(u'0' + t.second() / 10), char16_t(u'0' + t.second() % 10)};
         return QString(reinterpret_cast<const QChar*>(text), 8);
     }
-    // Formatted as a wall-clock time: the zone shift is already applied.
-    return QDateTime(shown.date(), shown.time()).toString(format);
+    // Computed in UTC and written at the zone index's fixed offset (so "t"
+    // names it). Never through the machine's local time: a wall-clock value
+    // that falls into its daylight-saving gap would come out empty.
+    const QDateTime zoned = utc.toOffsetFromUtc(offset);
+    return (zoned.isValid() ? zoned : shown).toString(format);
 }
 
 int SubtrackTime(const QString& stamp, PlayerSlot& slot)

@@ -106,23 +106,32 @@ private Q_SLOTS:
         QCOMPARE(f.polls, polls);
     }
 
-    void waitShortensCycleFromTheNextTick()
+    // A log host's wait moves the downloads only; the status polls keep their
+    // own cadence, and no wait is longer than 99 s.
+    void logWaitMovesDownloadsOnly()
     {
         Fixture f;
         f.startUp();
+        f.polls.clear();
         f.clock.advance(5000);
         QCOMPARE(f.engine.logTick(), 5);
         f.engine.setLogDelay(3); // the log host asked to wait 3 seconds
         f.clock.advance(1000);
         QCOMPARE(f.engine.logTick(), 0); // 6 is past the new delay: restart
-        f.clock.advance(1000);
-        QCOMPARE(f.engine.logTick(), 1);
-        QCOMPARE(f.engine.statusCycle(), 0); // the status step ran and armed the poll
-        f.clock.advance(1000);
-        QVERIFY(f.downloads.isEmpty());
-        f.clock.advance(1000);
-        QCOMPARE(f.downloads.size(), 1);
+        f.clock.advance(3000);
         QCOMPARE(f.engine.logDelay(), 10); // the next cycle is a normal one again
+        f.engine.setLogDelay(99999);
+        QCOMPARE(f.engine.logDelay(), 99);
+        f.clock.advance(120000);
+        for (qint64& t : f.downloads)
+            t -= 1;
+        for (qint64& t : f.polls)
+            t -= 1;
+        QCOMPARE(f.downloads, (QList<qint64>{9000, 108000, 118000, 128000}));
+        QList<qint64> polls;
+        for (qint64 t = 1525; t < 129000; t += 10000)
+            polls << t;
+        QCOMPARE(f.polls, polls);
     }
 
     void shutdownReportsTwiceAndKeepsSettings()

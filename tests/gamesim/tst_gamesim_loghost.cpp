@@ -186,13 +186,22 @@ private Q_SLOTS:
         QVERIFY(clock.elapsed() < 1500);
     }
 
-    void delayedHostStillAnswersInFull()
+    void delayedHostAnswersOnItsOwnClock()
     {
         GameSimFixture server;
-        server.sim().faults().httpDelayMs = 50;
+        server.sim().faults().httpDelayMs = 25000;
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, server.sim().httpPort());
+        socket.write(server.tailRequest(100));
+        // Nothing while the server's clock stands short of the delay...
+        QVERIFY(!QTest::qWaitFor([&] { return socket.bytesAvailable() > 0; }, 300));
+        server.sim().advance(24999);
+        QVERIFY(!QTest::qWaitFor([&] { return socket.bytesAvailable() > 0; }, 100));
+        // ...then the whole answer.
+        server.sim().advance(1);
+        QVERIFY(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 5000));
         QByteArray data;
-        const QByteArray raw = server.http(server.tailRequest(100));
-        QVERIFY(GameSimFixture::dechunk(splitAnswer(raw).body, &data));
+        QVERIFY(GameSimFixture::dechunk(splitAnswer(socket.readAll()).body, &data));
         QCOMPARE(data, server.sim().logText().right(100));
     }
 

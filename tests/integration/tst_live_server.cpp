@@ -197,14 +197,16 @@ private Q_SLOTS:
         }
     }
 
-    void endlessAnswerIsCutOff()
+    void endlessAnswerIsGivenUp()
     {
         // A log host that streams a chunked body without end, as fast as it can.
         QTcpServer host;
         QVERIFY(host.listen(QHostAddress::LocalHost));
         qint64 sent = 0;
+        QList<QTcpSocket*> connections;
         QObject::connect(&host, &QTcpServer::newConnection, [&] {
             QTcpSocket* socket = host.nextPendingConnection();
+            connections << socket;
             auto feed = [socket, &sent] {
                 const QByteArray chunk = QByteArray::number(32768, 16) + "\r\n" + QByteArray(32768, 'x') + "\r\n";
                 while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 256 * 1024) {
@@ -223,12 +225,15 @@ private Q_SLOTS:
         live.engine->setLogHost(QStringLiteral("127.0.0.1"), host.serverPort());
         live.engine->start();
         live.run(1000);
-        QTRY_VERIFY_WITH_TIMEOUT(live.home.serverLog().contains("The log host sent more than"), 20000);
-        QVERIFY(sent >= LogDownloader::MaxAnswerBytes);
-        // Cut off: the host's writes stop piling up once the tool has hung up.
-        const qint64 sentAtCut = sent;
-        live.run(500);
-        QVERIFY(sent - sentAtCut < 4 * LogDownloader::MaxAnswerBytes);
+        // Read on well past the bound on what is kept in memory...
+        QTRY_VERIFY_WITH_TIMEOUT(sent >= 4 * LogDownloader::MaxAnswerBytes, 20000);
+        QCOMPARE(connections.size(), 1);
+        // ...until the answer time-out, and given up by the next cycle.
+        live.run(21000);
+        QVERIFY(live.home.serverLog().contains("The log host's answer did not end within 21 seconds"));
+        live.run(9000);
+        QCOMPARE(connections.size(), 2);
+        QCOMPARE(connections.first()->state(), QAbstractSocket::UnconnectedState);
     }
 
     void splitStatusReplyWithAFullServer()

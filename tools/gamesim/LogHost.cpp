@@ -14,6 +14,7 @@ namespace zentravo::gamesim {
 
 namespace {
 constexpr qsizetype maxHeadBytes = 16 * 1024;
+constexpr int delayPollMs = 2;
 
 // Closing with linger 0 sends a reset instead of an orderly end.
 void resetConnection(QTcpSocket* socket)
@@ -90,7 +91,18 @@ void LogHost::readRequest(QTcpSocket* socket)
         return;
     }
     if (m_faults.httpDelayMs > 0) {
-        QTimer::singleShot(m_faults.httpDelayMs, socket, [this, socket, head] { answer(socket, head); });
+        // Due on the server's clock, so a manual clock runs the delay without
+        // waiting; a short poll notices when that clock has got there.
+        const qint64 due = m_now() + m_faults.httpDelayMs;
+        auto* poll = new QTimer(socket);
+        connect(poll, &QTimer::timeout, socket, [this, socket, head, due, poll] {
+            if (m_now() < due)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            answer(socket, head);
+        });
+        poll->start(delayPollMs);
         return;
     }
     answer(socket, head);
