@@ -170,6 +170,41 @@ private Q_SLOTS:
         QCOMPARE(live.engine->downloader().port(), live.server.sim().httpPort());
     }
 
+    void logAddress_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("override"); // "HOST:PORT" or empty
+        QTest::addColumn<QString>("address");  // "HOST PORT PATH", empty when unusable
+        QTest::newRow("the build's host") << "http://logs.zentravo.org/x/games_mp.log" << ""
+                                          << "logs.zentravo.org 80 /x/games_mp.log";
+        QTest::newRow("another host and port") << "http://127.0.0.1:8080/logs/games_mp.log" << ""
+                                               << "127.0.0.1 8080 /logs/games_mp.log";
+        QTest::newRow("a bare path") << "/logs/games_mp.log" << "" << "logs.zentravo.org 80 /logs/games_mp.log";
+        QTest::newRow("scheme in capitals, no path") << "HTTP://Logs.Example" << "" << "Logs.Example 80 /";
+        QTest::newRow("user information left out") << "http://me@logs.example:81/a b.log" << ""
+                                                   << "logs.example 81 /a%20b.log";
+        QTest::newRow("bracketed address") << "http://[::1]:8081/g.log" << "" << "::1 8081 /g.log";
+        QTest::newRow("override beats the URL's host") << "http://logs.example:81/g.log" << "127.0.0.2:9000"
+                                                       << "127.0.0.2 9000 /g.log";
+        QTest::newRow("override beats the build's host") << "/g.log" << "127.0.0.2:80" << "127.0.0.2 80 /g.log";
+        QTest::newRow("https") << "https://logs.example/g.log" << "" << "";
+        QTest::newRow("port 0") << "http://logs.example:0/g.log" << "" << "";
+        QTest::newRow("port past 65535") << "http://logs.example:65536/g.log" << "" << "";
+        QTest::newRow("no host") << "http://:80/g.log" << "" << "";
+    }
+    void logAddress()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, override);
+        QFETCH(QString, address);
+        const auto resolved = LogDownloader::resolveLogAddress(url, QStringLiteral("logs.zentravo.org"),
+                                                               override.section(u':', 0, 0),
+                                                               quint16(override.section(u':', 1).toUInt()));
+        QCOMPARE(resolved ? QStringLiteral("%1 %2 %3").arg(resolved->host).arg(resolved->port).arg(resolved->path)
+                          : QString(),
+                 address);
+    }
+
     // A host slower than one cycle: the next cycle waits for the answer
     // instead of aborting it, and a late answer is still read.
     void slowHostIsWaitedFor()
@@ -256,13 +291,13 @@ private Q_SLOTS:
         const int rook = live.join("Rook", "8326146");
         const int wolf = live.join("Wolf", "56089378");
         live.engine->start();
-        live.run(3000);
+        live.run(6000); // the history, and the start-up announcements in the log
         auto kill = [&] { QVERIFY(live.server.sim().kill(rook, wolf, "ak47_mp", 100, "MOD_RIFLE_BULLET", "head")); };
         // The server's clock stands still from here, so every kill line is the same.
         kill();
         kill();
         kill();
-        live.run(8000, false);
+        live.run(5000, false);
         kill();
         live.run(10000, false);
         live.run(10000, false); // nothing new: nothing replayed
