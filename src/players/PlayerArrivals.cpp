@@ -37,7 +37,10 @@ void PlayerArrivals::CheckPlayerDB(const StatusLine& line)
         slot.DbId = id;
         slot.DbIdText = QString::number(id);
         group = CheckAdminGroup(db_, groups_, line.guid);
-        if (slot.LastDbIdText != slot.DbIdText && state_.LogLive && !line.name.startsWith(u"democlient")) {
+        // Players listed by the first reply after start-up were there before
+        // the tool, even when the log went live before that reply came.
+        const bool arrival = slot.LastDbIdText != slot.DbIdText && state_.LogLive && slots_.RepliesParsed > 0;
+        if (arrival && !line.name.startsWith(u"democlient")) {
             slot.LastDbIdText = slot.DbIdText;
             slot.WeaponWarnings = 0;
             slot.LanguageWarnings = 0;

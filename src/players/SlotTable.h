@@ -43,6 +43,9 @@ public:
     bool DemoClientPresent = false;
     QString CurrentMap;
     bool PlayerListChanged = false;
+    // Status replies parsed since start-up. The first one is the baseline:
+    // whoever it lists was there before the tool and is no arrival.
+    int RepliesParsed = 0;
 
 private:
     int maxClients_ = 18;

@@ -83,6 +83,7 @@ void StatusPoller::parseNames(const QStringList& lines)
 
     if (hooks_.refreshPlayerLog && config_.PLAutoUpdate)
         hooks_.refreshPlayerLog();
+    ++slots_.RepliesParsed;
     queue_.start();
     online_.ClearAllSlots(slots_);
     if (hooks_.DoWelcomeCheck)

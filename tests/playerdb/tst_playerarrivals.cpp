@@ -162,6 +162,7 @@ private Q_SLOTS:
         QVERIFY2(f.opened.ok, qPrintable(f.opened.error));
         QVERIFY(f.db.AddPlayer(QStringLiteral("Cheater"), QStringLiteral("666"), QStringLiteral("Banned")));
         f.state.LogLive = true;
+        f.poll({}); // the tool has seen the server before they come
         f.poll({line(1, "500", "Copy Cat"), line(2, "666", "Copy Cat"), line(3, "700", "Copy Cat"),
                 line(4, "700", "Copy Cat")});
         QCOMPARE(f.records(), (QStringList{"666|Copy Cat|Banned", "500|Copy Cat|D", "700|Copy Cat|D"}));
@@ -172,6 +173,20 @@ private Q_SLOTS:
             welcomed << QStringLiteral("%1 %2").arg(w.slot).arg(w.isNew ? 1 : 0);
         QCOMPARE(welcomed, (QStringList{"1 1", "2 0", "3 1"})); // slot 4 repeats slot 3's player
         QCOMPARE(f.slots[4].Name, QString());
+    }
+
+    // The log may go live before the first status reply is in: whoever that
+    // reply lists was there before the tool all the same.
+    void firstReplyIsNoArrival()
+    {
+        Arrivals f(QStringLiteral("sqlite"));
+        QVERIFY2(f.opened.ok, qPrintable(f.opened.error));
+        f.state.LogLive = true;
+        f.poll({line(1, "500", "Early")});
+        QVERIFY(f.welcomes.isEmpty());
+        f.poll({line(1, "500", "Early"), line(2, "600", "Later")});
+        QCOMPARE(f.welcomes.size(), 1);
+        QCOMPARE(f.welcomes[0].slot, 2);
     }
 
     // A quit line that arrives after the slot changed hands must not make
