@@ -13,7 +13,6 @@ struct StatusState {
     bool StatusSendLock = false; // a request went out less than 525 ms ago
     int StatusPackets = 0;       // datagrams received for this request
     QByteArray StatusReply;      // the reply so far: datagram bodies joined, headers stripped
-    bool StatusParsed = false;   // the parse of this reply has begun
     bool StatusComplete = false; // the reply was handled (parsed, or deliberately not); later datagrams are ignored
     bool StatusSilenceReported = false; // the server was reported silent and has not answered since
 };

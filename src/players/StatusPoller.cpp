@@ -57,15 +57,13 @@ void StatusPoller::StatusRequest()
 
 void StatusPoller::PrepStatus()
 {
-    // The counts stay with the table until a reply is parsed.
-    status_.StatusParsed = false;
+    // The table and its counts stay as they are until a reply is parsed.
     transport_.SendStatus();
 }
 
 void StatusPoller::parseNames(const QStringList& lines)
 {
     queue_.stop();
-    status_.StatusParsed = true;
     slots_.OccupiedSlots = 0;
     slots_.ClearClients();
     slots_.ClearPlayers();
