@@ -80,9 +80,9 @@ path=$(sed -E 's/.* log=([^ ]+).*/\1/' <<<"$ready")
 echo "Simulated game server: RCON 127.0.0.1:$rcon, game log http://127.0.0.1:$http$path"
 
 "$tool" configure --home "$home" --server "127.0.0.1:$rcon" --password "$password" \
-  --log-url "http://127.0.0.1$path" --slots 18 --name "Zentravo Demo" >/dev/null
+  --log-url "http://127.0.0.1:$http$path" --slots 18 --name "Zentravo Demo" >/dev/null
 
-args=(--home "$home" --log-host "127.0.0.1:$http")
+args=(--home "$home")
 if ((headless)); then args+=(--headless); fi
 echo "Zentravo is running (home $home); press Ctrl-C to stop."
 set +e
