@@ -4,7 +4,7 @@
 
 #include "core/Config.h"
 #include "core/RunState.h"
-#include "core/VirtualClock.h"
+#include "VirtualClock.h"
 #include "link/CommandQueue.h"
 #include "link/RconTransport.h"
 #include "link/Reasons.h"

@@ -1,6 +1,6 @@
 #include "app/HeadlessRun.h"
 
-#include "core/Engine.h"
+#include "engine/Engine.h"
 
 namespace zentravo {
 

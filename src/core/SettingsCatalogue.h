@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Config.h"
+#include "core/Version.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,6 @@ std::optional<QString> applySection(Section section, const QStringList& values, 
                                     QStringList& notes);
 
 // The version the program writes and understands.
-constexpr auto ProgramVersion = "0.5.1";
+constexpr auto ProgramVersion = VersionText;
 
 } // namespace zentravo

@@ -12,7 +12,7 @@ namespace zentravo {
 namespace {
 
 const QString UpdatedText = QStringLiteral(
-    "Zentravo updated to 0.5.1! If you are using DLC Maps, make sure you enable them under the Server Menu!");
+    "Zentravo updated to " ZENTRAVO_VERSION_TEXT "! If you are using DLC Maps, make sure you enable them under the Server Menu!");
 
 const QStringList MigrationLines = {
     QStringLiteral("[Ping Kicker]"),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Version.h"
 #include "logs/LogView.h"
 
 #include <QObject>
@@ -18,7 +19,7 @@ struct RunState;
 class ActivityLog : public QObject {
     Q_OBJECT
 public:
-    static constexpr auto Banner = "-Zentravo 0.5.1- Server Log";
+    static constexpr auto Banner = "-Zentravo " ZENTRAVO_VERSION_TEXT "- Server Log";
 
     ActivityLog(const Clock& clock, const Config& config, const RunState& state, QString logsDir);
 

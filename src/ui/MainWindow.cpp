@@ -1,7 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "core/AdvancedEditor.h"
-#include "core/Engine.h"
+#include "engine/Engine.h"
 #include "core/Prompts.h"
 #include "ui/LogViewWidget.h"
 #include "ui/LogViewerWindow.h"

@@ -1,6 +1,6 @@
 #include "core/Config.h"
 #include "core/RunState.h"
-#include "core/VirtualClock.h"
+#include "VirtualClock.h"
 #include "logs/ActivityLog.h"
 
 #include "TestSupport.h"

@@ -2,9 +2,9 @@
 // RCON commands, status polls, log batches and the player database end to end.
 // Engine and server time are both virtual; only socket I/O runs for real.
 
-#include "core/Engine.h"
+#include "engine/Engine.h"
 #include "core/Installation.h"
-#include "core/VirtualClock.h"
+#include "VirtualClock.h"
 #include "gamesim/GameSimFixture.h"
 
 #include "TestSupport.h"

@@ -3,9 +3,9 @@
 // and the arrivals must be those of a reply that comes whole.
 // Engine and server time are both virtual; only socket I/O runs for real.
 
-#include "core/Engine.h"
+#include "engine/Engine.h"
 #include "core/Installation.h"
-#include "core/VirtualClock.h"
+#include "VirtualClock.h"
 #include "gamesim/GameSimFixture.h"
 
 #include "TestSupport.h"

@@ -2,9 +2,9 @@
 // host, or against a hand-made host where a fault needs exact bytes. Engine
 // and server time are virtual; only socket I/O runs for real.
 
-#include "core/Engine.h"
+#include "engine/Engine.h"
 #include "core/Installation.h"
-#include "core/VirtualClock.h"
+#include "VirtualClock.h"
 #include "gamesim/GameSimFixture.h"
 
 #include "TestSupport.h"

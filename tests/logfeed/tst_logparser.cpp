@@ -1,6 +1,6 @@
 #include "core/Config.h"
 #include "core/RunState.h"
-#include "core/VirtualClock.h"
+#include "VirtualClock.h"
 #include "logfeed/LogParser.h"
 #include "logs/ActivityLog.h"
 #include "permissions/GroupTable.h"

@@ -2,7 +2,7 @@
 
 // A fresh player database on one engine for each test.
 
-#include "core/VirtualClock.h"
+#include "VirtualClock.h"
 #include "players/PlayerDatabase.h"
 
 #include <QCoreApplication>

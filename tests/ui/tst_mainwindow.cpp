@@ -1,5 +1,5 @@
-#include "core/Engine.h"
-#include "core/VirtualClock.h"
+#include "engine/Engine.h"
+#include "VirtualClock.h"
 #include "ui/LogViewWidget.h"
 #include "ui/LogViewerWindow.h"
 #include "ui/MainWindow.h"

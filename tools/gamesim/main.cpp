@@ -3,7 +3,7 @@
 #include "GameSim.h"
 #include "ScriptCommands.h"
 #include "SimText.h"
-#include "UnixSignals.h"
+#include "core/TerminationSignals.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -116,12 +116,12 @@ int main(int argc, char* argv[])
         o.logPath.prepend('/');
     o.logFile = parser.value("log-file");
 
-    UnixSignals watcher;
-    if (!watcher.install()) {
+    zentravo::TerminationSignals watcher;
+    if (!watcher.isInstalled()) {
         std::fprintf(stderr, "cannot watch SIGINT/SIGTERM\n");
         return 1;
     }
-    QObject::connect(&watcher, &UnixSignals::terminationRequested, &app, [] { QCoreApplication::exit(0); });
+    QObject::connect(&watcher, &zentravo::TerminationSignals::received, &app, [] { QCoreApplication::exit(0); });
 
     GameSim sim(o);
     sim.faults().rateLimitSeconds = rateLimit;

@@ -14,6 +14,9 @@ public:
     explicit TerminationSignals(QObject* parent = nullptr);
     ~TerminationSignals() override;
 
+    // False when the handlers could not be installed (the signals then end the process).
+    bool isInstalled() const { return installed_; }
+
 Q_SIGNALS:
     void received(int signal);
 
@@ -21,6 +24,7 @@ private:
     void drain();
 
     QSocketNotifier* notifier_ = nullptr;
+    bool installed_ = false;
 };
 
 } // namespace zentravo

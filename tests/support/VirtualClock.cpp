@@ -1,4 +1,4 @@
-#include "core/VirtualClock.h"
+#include "VirtualClock.h"
 
 #include <algorithm>
 
