@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace zentravo {
+
+// What the game log says, one value type per kind of line. Each keeps the
+// raw line, so a listener can log exactly what the server wrote.
+
+// A chat line ("say" or "sayteam"): "time say;GUID;slot;name;<0x15>message".
+struct ChatMessage {
+    QString line;
+    QString stamp;       // the time stamp, as the log writes it
+    QString guid;
+    QString slotText;    // as written; not always a number
+    QString name;        // clan tag removed
+    QString message;     // without the leading marker
+    bool teamOnly = false;
+    // The line split on ";": name without tag in [3], message with one leading marker in [4].
+    QStringList fields;
+
+    bool isCommand() const { return message.startsWith(u'!'); }
+};
+
+// A join ("J") or quit ("Q") line: "time J;GUID;slot;name".
+struct PresenceChange {
+    QString line;
+    QString guid;
+    QString slotText;
+    QString name; // clan tag removed
+};
+
+// One side of a kill or damage line.
+struct Combatant {
+    QString guid;
+    QString slotText;
+    QString team;
+    QString name;
+};
+
+// A kill ("K") or damage ("D") line; both have the same thirteen fields.
+struct CombatEvent {
+    QString line;
+    Combatant victim;
+    Combatant attacker;
+    QString weapon;
+    QString damage;
+    QString meansOfDeath;
+    QString hitLocation;
+};
+
+// A map started ("Init" line after a level exit).
+struct MapStart {
+    QString line;
+    int playlist = 0; // 0 when the line names none
+    QString mapName;
+};
+
+} // namespace zentravo
