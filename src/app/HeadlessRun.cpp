@@ -1,25 +1,24 @@
 #include "app/HeadlessRun.h"
 
 #include "engine/Engine.h"
+#include "logfeed/LogParser.h"
+#include "logs/ActivityLog.h"
 
 namespace zentravo {
 
 HeadlessRun::HeadlessRun(Engine& engine, std::FILE* out, std::FILE* err, QObject* parent)
-    : QObject(parent), engine_(engine), out_(out), err_(err)
+    : QObject(parent), engine_(engine), out_(out), err_(err), gameEvents_(out)
 {
     connect(&engine_.log(), &ActivityLog::reported, this, [this](const QString& line, int) {
         std::fprintf(out_, "%s\n", line.toLocal8Bit().constData());
         std::fflush(out_);
     });
-    // The game as it happens: chat, joins, quits and kills.
+    // The game as it happens: chat as the chat view shows it; joins, quits and kills.
     connect(&engine_.log().chatView(), &LogView::lineAppended, this, [this](const LogLine& line) {
         std::fprintf(out_, "chat %s\n", line.text().toLocal8Bit().constData());
         std::fflush(out_);
     });
-    engine_.parser().hooks().gameEvent = [this](const QString& text) {
-        std::fprintf(out_, "game %s\n", text.toLocal8Bit().constData());
-        std::fflush(out_);
-    };
+    engine_.parser().addListener(&gameEvents_);
     connect(&engine_, &Engine::configErrorRaised, this, [this](const QString& reason) {
         std::fprintf(err_, "critical error: %s\n", reason.toLocal8Bit().constData());
         std::fflush(err_);
@@ -34,6 +33,11 @@ HeadlessRun::HeadlessRun(Engine& engine, std::FILE* out, std::FILE* err, QObject
             Q_EMIT exitRequested(code);
         }
     });
+}
+
+HeadlessRun::~HeadlessRun()
+{
+    engine_.parser().removeListener(&gameEvents_);
 }
 
 void HeadlessRun::terminate()

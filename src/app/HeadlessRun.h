@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/GameEventPrinter.h"
+
 #include <QObject>
 
 #include <cstdio>
@@ -17,6 +19,7 @@ public:
     static constexpr int CriticalErrorExit = 2;
 
     HeadlessRun(Engine& engine, std::FILE* out = stdout, std::FILE* err = stderr, QObject* parent = nullptr);
+    ~HeadlessRun() override;
 
     // SIGINT/SIGTERM: the orderly shut-down, then exit 0.
     void terminate();
@@ -28,6 +31,7 @@ private:
     Engine& engine_;
     std::FILE* out_;
     std::FILE* err_;
+    GameEventPrinter gameEvents_;
     bool exiting_ = false;
 };
 

@@ -12,6 +12,7 @@ namespace zentravo {
 struct ChatMessage {
     QString line;
     QString stamp;       // the time stamp, as the log writes it
+    QString time;        // the stamp as the chat view shows it ("Chat Format", time zone)
     QString guid;
     QString slotText;    // as written; not always a number
     QString name;        // clan tag removed
@@ -21,6 +22,8 @@ struct ChatMessage {
     QStringList fields;
 
     bool isCommand() const { return message.startsWith(u'!'); }
+    // The chat view's line for this message: "time: name: message".
+    QString shownText() const { return time + QStringLiteral(": ") + name + QStringLiteral(": ") + message; }
 };
 
 // A join ("J") or quit ("Q") line: "time J;GUID;slot;name".
@@ -29,6 +32,7 @@ struct PresenceChange {
     QString guid;
     QString slotText;
     QString name; // clan tag removed
+    QString writtenName; // as the log writes it, clan tag included
 };
 
 // One side of a kill or damage line.
@@ -36,7 +40,7 @@ struct Combatant {
     QString guid;
     QString slotText;
     QString team;
-    QString name;
+    QString name; // as written, clan tag included
 };
 
 // A kill ("K") or damage ("D") line; both have the same thirteen fields.

@@ -7,14 +7,14 @@ EngineParts::EngineParts(Clock& clock_, Prompts& prompts_, const QString& homeDi
       log(clock, config, state, homeDir + QStringLiteral("/Logs")), transport(clock, config, state, log),
       queue(clock, state, transport.status(), transport, slots, reasons, log),
       poller(clock, config, state, slots, online, transport, queue), database(clock), downloader(clock, config, log),
-      parser(config, state, slots, online, groups, database, log),
+      parser(config, state, log),
       context{clock, config, state, log, prompts, queue, slots, online, database, groups}, registry(parser, poller)
 {
     QObject::connect(&transport, &RconTransport::queueResumeRequested, &queue, &CommandQueue::start);
     database.setErrorReporter([this](const QString& message) { log.SMS(message, colour::Red); });
     settings.setErrorReporter([this](const QString& message) { log.SMS(message, colour::Red); });
     QObject::connect(&downloader, &LogDownloader::linesReceived, &downloader,
-                     [this](const QStringList& lines) { parser.ParseChat(lines); });
+                     [this](const QStringList& lines) { parser.handleBatch(lines); });
     registerSubsystems(*this);
 }
 

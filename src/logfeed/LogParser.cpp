@@ -1,211 +1,167 @@
 #include "logfeed/LogParser.h"
 
+#include "core/ClanTag.h"
 #include "core/Config.h"
+#include "core/LogListener.h"
 #include "core/NumberText.h"
 #include "core/RunState.h"
 #include "logfeed/LogTime.h"
 #include "logs/ActivityLog.h"
-#include "permissions/GroupLookup.h"
-#include "permissions/GroupTable.h"
-#include "players/OnlineList.h"
-#include "players/PlayerDatabase.h"
-#include "players/SlotTable.h"
+
+#include <algorithm>
 
 namespace zentravo {
 
 namespace {
 
 constexpr int MaxTimeLength = 21;
-constexpr int RuleSlots = 31;
 const QChar ChatMark(0x15);
+
+PresenceChange presenceChange(const QString& line)
+{
+    const QStringList fields = line.split(u';');
+    PresenceChange change;
+    change.line = line;
+    change.guid = fields.value(1);
+    change.slotText = fields.value(2);
+    change.writtenName = fields.value(3);
+    change.name = RemoveCTag(change.writtenName);
+    return change;
+}
+
+// Kill and damage lines alike; fields the line lacks stay empty.
+CombatEvent combatEvent(const QString& line)
+{
+    const QStringList fields = line.split(u';');
+    CombatEvent event;
+    event.line = line;
+    event.victim = {fields.value(1), fields.value(2), fields.value(3), fields.value(4)};
+    event.attacker = {fields.value(5), fields.value(6), fields.value(7), fields.value(8)};
+    event.weapon = fields.value(9);
+    event.damage = fields.value(10);
+    event.meansOfDeath = fields.value(11);
+    event.hitLocation = fields.value(12);
+    return event;
+}
 
 } // namespace
 
-LogParser::LogParser(const Config& config, RunState& state, SlotTable& slots, OnlineList& online,
-                     const GroupTable& groups, PlayerDatabase& db, ActivityLog& log)
-    : config_(config), state_(state), slots_(slots), online_(online), groups_(groups), db_(db), log_(log)
+LogParser::LogParser(const Config& config, RunState& state, ActivityLog& log) : config_(config), state_(state), log_(log)
 {
 }
 
-void LogParser::ParseChat(const QStringList& lines)
+void LogParser::addListener(LogListener* listener)
 {
+    listeners_.push_back(listener);
+}
+
+void LogParser::removeListener(LogListener* listener)
+{
+    std::erase(listeners_, listener);
+}
+
+void LogParser::handleBatch(const QStringList& lines)
+{
+    const bool history = !state_.LogLive;
     state_.GameRunning = true;
-    for (int slot = 0; slot < RuleSlots; ++slot) {
-        slots_[slot].LanguageWarnedInBatch = false;
-        slots_[slot].WeaponWarnedInBatch = false;
-        slots_[slot].RankShownInBatch = false;
-    }
-    if (hooks_.batchStarted)
-        hooks_.batchStarted();
-    ChatChanged = false;
+    notify([](LogListener& l) { l.batchStarted(); });
 
     for (const QString& line : lines) {
         if (line.isEmpty())
             continue;
         const qsizetype blank = QStringView(line).left(MaxTimeLength).indexOf(u' ');
         if (blank >= 0)
-            ParseTex(line, static_cast<int>(blank));
+            handleLine(line, static_cast<int>(blank));
     }
 
-    // Written only when the view gained a line: repeats change nothing.
-    if (chatShown_) {
-        chatShown_ = false;
-        if (hooks_.saveChat)
-            hooks_.saveChat();
-    }
-    if (slots_.PlayerListChanged && config_.PLAutoUpdate && hooks_.refreshPlayerLog)
-        hooks_.refreshPlayerLog();
-    if (!state_.LogLive) {
+    if (history)
         log_.SMS(QStringLiteral("You can now send commands"));
-        if (hooks_.statusPollRequested)
-            hooks_.statusPollRequested();
-    }
     state_.LogLive = true;
-    slots_.DetectNumofPlayers(groups_.entry(groups_.DefaultGroup()).Name);
-    if (hooks_.ClearHP)
-        hooks_.ClearHP();
-    slots_.PlayerListChanged = false;
-    if (ChatChanged)
-        log_.chatView().trim();
+    notify([history](LogListener& l) { l.batchFinished(history); });
 }
 
-void LogParser::ParseTex(const QString& line, int timeLength)
+void LogParser::handleLine(const QString& line, int timeLength)
 {
     if (!state_.LogLive)
         return;
     const QStringView event = QStringView(line).mid(timeLength + 1);
     if (event.startsWith(u"say")) {
-        handleChat(line);
+        handleChat(line, event);
     } else if (event.startsWith(u"Shut")) {
         state_.GameRunning = false;
+        notify([](LogListener& l) { l.gameShutDown(); });
     } else if (event.startsWith(u"ExitLevel")) {
-        LevelExited = true;
+        levelExited_ = true;
+        notify([](LogListener& l) { l.mapEnded(); });
     } else if (event.startsWith(u"Init")) {
-        if (line.contains(u"g_logTimeStampInSeconds") && LevelExited)
+        // A map start without an exit before it (a server restarted by other means) is left alone.
+        if (line.contains(u"g_logTimeStampInSeconds") && levelExited_)
             handleMapStart(line);
     } else if (event.startsWith(u"D")) {
-        if (hooks_.AlphaD)
-            hooks_.AlphaD(line);
+        const CombatEvent damage = combatEvent(line);
+        notify([&](LogListener& l) { l.damageReported(damage); });
     } else if (event.startsWith(u"Q")) {
-        describe(QStringLiteral("left: %1"), line, {3});
-        handleQuit(line);
+        const PresenceChange change = presenceChange(line);
+        notify([&](LogListener& l) { l.playerLeft(change); });
     } else if (event.startsWith(u"K")) {
-        describe(QStringLiteral("kill: %2 killed %1 (%3)"), line, {4, 8, 9});
-        if (hooks_.AlphaKill)
-            hooks_.AlphaKill(line);
+        const CombatEvent kill = combatEvent(line);
+        notify([&](LogListener& l) { l.killReported(kill); });
     } else if (event.startsWith(u"J")) {
         state_.GameRunning = true;
-        slots_.PlayerListChanged = true;
-        describe(QStringLiteral("joined: %1"), line, {3});
-        if (hooks_.playerJoined)
-            hooks_.playerJoined(line);
+        const PresenceChange change = presenceChange(line);
+        notify([&](LogListener& l) { l.playerJoined(change); });
     }
 }
 
-void LogParser::describe(const QString& pattern, const QString& line, std::initializer_list<int> fields)
+void LogParser::handleChat(const QString& line, QStringView event)
 {
-    if (!hooks_.gameEvent)
+    if (line == lastChatLine_)
         return;
-    const QStringList parts = line.split(u';');
-    QStringList values;
-    for (const int field : fields) {
-        const QString value = parts.value(field);
-        values << (value.isEmpty() ? QStringLiteral("the world") : value);
-    }
-    // One pass, so a "%1" inside a player's name stays text.
-    QString text = pattern;
-    if (values.size() == 1)
-        text = pattern.arg(values[0]);
-    else if (values.size() == 3)
-        text = pattern.arg(values[0], values[1], values[2]);
-    hooks_.gameEvent(text);
-}
-
-void LogParser::handleChat(const QString& line)
-{
-    if (line == LastChatLine)
+    lastChatLine_ = line;
+    QStringList fields = line.split(u';');
+    if (fields.size() < 5)
         return;
-    ChatChanged = true;
-    LastChatLine = line;
-    QStringList parts = line.split(u';');
-    if (parts.size() < 5)
+    fields[3] = RemoveCTag(fields[3]);
+    // The message proper starts at the second character, marker or not.
+    if (!fields[4].startsWith(ChatMark))
+        fields[4].prepend(u' ');
+
+    ChatMessage chat;
+    chat.line = line;
+    chat.stamp = fields[0].trimmed();
+    chat.stamp.remove(QStringLiteral("say"));
+    chat.stamp.remove(QStringLiteral("team"));
+    chat.stamp = chat.stamp.trimmed();
+    chat.time = ReturnUnixTime(chat.stamp, config_.GmtIndex, config_.ChatFormat);
+    chat.guid = fields[1];
+    chat.slotText = fields[2];
+    chat.name = fields[3];
+    chat.message = fields[4].mid(1);
+    chat.teamOnly = event.startsWith(u"sayteam");
+    chat.fields = fields;
+
+    // The same chat is acted on once, even when the log repeats it after
+    // other lines: what the chat view already shows was handled before.
+    if (log_.chatView().containsText(chat.shownText()))
         return;
-    parts[3] = RemoveCTag(parts[3]);
-    if (!parts[4].startsWith(ChatMark))
-        parts[4].prepend(u' ');
-    ChatParts = parts;
-
-    const QString name = parts[3];
-    const QString guid = parts[1];
-    const QString msg = parts[4].mid(1);
-    QString stamp = parts[0].trimmed();
-    stamp.remove(QStringLiteral("say"));
-    stamp.remove(QStringLiteral("team"));
-    const QString time = ReturnUnixTime(stamp.trimmed(), config_.GmtIndex, config_.ChatFormat);
-
-    // The same chat shown once, even when the log repeats it.
-    const QString shown = time + QStringLiteral(": ") + name + QStringLiteral(": ") + msg;
-    if (log_.chatView().containsText(shown))
-        return;
-
-    const bool admin = CheckAdminGroupNODB(slots_, groups_, guid).toInt() != groups_.DefaultGroup();
-    LogLine entry;
-    entry.segments.append({time + QStringLiteral(": "), colour::Black, true});
-    entry.segments.append({name + QStringLiteral(": "), admin ? colour::Blue : colour::Black, true});
-    if (msg.startsWith(u'!')) {
-        const qsizetype blank = msg.indexOf(u' ');
-        entry.segments.append({blank < 0 ? msg : msg.left(blank), colour::Red, false});
-        if (blank >= 0)
-            entry.segments.append({msg.mid(blank), colour::Black, false});
-    } else {
-        entry.segments.append({msg, colour::Black, false});
-    }
-    log_.chatView().append(entry);
-    chatShown_ = true;
-    log_.chatView().trim(); // a busy batch never grows the view past its limit
-
-    if (hooks_.BadWordFilter)
-        hooks_.BadWordFilter(name, guid, msg, parts[2], msg.startsWith(u'!'));
-    log_.SaveChatF(name + QStringLiteral(": ") + msg);
-    if (parts[4].size() > 1 && parts[4][1] == u'!' && hooks_.AdminCheck)
-        hooks_.AdminCheck(ChatParts);
+    notify([&](LogListener& l) { l.chatReceived(chat); });
 }
 
 void LogParser::handleMapStart(const QString& line)
 {
-    LevelExited = false;
-    if (hooks_.statusPollRequested)
-        hooks_.statusPollRequested();
-    const int last = std::min(slots_.MaxClients(), SlotTable::Slots - 1);
-    for (int slot = 0; slot <= last; ++slot)
-        slots_[slot].LastKillText.clear();
+    levelExited_ = false;
+    MapStart start;
+    start.line = line;
     const qsizetype p = line.indexOf(QStringLiteral("playlist"), 0, Qt::CaseInsensitive);
     if (p >= 0) {
         const QString value = line.mid(p + 9, 2).remove(u'\\');
-        state_.CurrentPlaylist = toInt16(value).value_or(0);
-        if (hooks_.SetMaxHealth)
-            hooks_.SetMaxHealth(state_.CurrentPlaylist);
+        start.playlist = toInt16(value).value_or(0);
+        state_.CurrentPlaylist = start.playlist;
     }
-    if (hooks_.mapStarted)
-        hooks_.mapStarted(line);
-}
-
-void LogParser::handleQuit(const QString& line)
-{
-    const QStringList fields = line.split(u';');
-    if (fields.size() < 4)
-        return;
-    // Only the slot's own player leaving makes the next occupant an arrival;
-    // a late quit of an earlier occupant leaves the one there now alone.
-    const auto slot = toInt16(fields[2]);
-    if (slot && SlotTable::isSlot(*slot) && (slots_[*slot].Guid.isEmpty() || slots_[*slot].Guid == fields[1]))
-        slots_[*slot].LastDbIdText.clear();
-    if (toInt32(fields[1]).value_or(-1) == 0)
-        return;
-    const int id = db_.FindGUIDDatabase(fields[1]);
-    db_.UpdateLastSeen(QString::number(id));
-    if (const auto vacated = slots_.RemovePlayerFromList(line); vacated && *vacated != 0)
-        online_.ClearSlot(*vacated);
+    const qsizetype q = line.indexOf(QStringLiteral("mapname"), 0, Qt::CaseInsensitive);
+    if (q >= 0)
+        start.mapName = line.mid(q + 8, 16).section(u'\\', 0, 0);
+    notify([&](LogListener& l) { l.mapStarted(start); });
 }
 
 } // namespace zentravo

@@ -95,17 +95,4 @@ std::optional<int> SlotTable::RemovePlayerFromList(const QString& quitLine)
     return *number;
 }
 
-QString RemoveCTag(const QString& name)
-{
-    const QString trimmed = name.trimmed();
-    if (!trimmed.startsWith(u'['))
-        return trimmed;
-    QString result;
-    for (qsizetype i = 1; i <= 6 && i < trimmed.size(); ++i) {
-        if (trimmed[i] == u']')
-            result = trimmed.mid(i + 1);
-    }
-    return result;
-}
-
 } // namespace zentravo

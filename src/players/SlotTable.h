@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClanTag.h"
 #include "players/PlayerSlot.h"
 
 #include <QString>
@@ -51,9 +52,5 @@ private:
     int maxClients_ = 18;
     std::array<PlayerSlot, Slots> slots_;
 };
-
-// Strips a leading clan tag: "[AB]Joe" gives "Joe"; a tag that does not
-// close within six characters leaves nothing.
-QString RemoveCTag(const QString& name);
 
 } // namespace zentravo

@@ -2,7 +2,10 @@
 // host, or against a hand-made host where a fault needs exact bytes. Engine
 // and server time are virtual; only socket I/O runs for real.
 
+#include "app/HeadlessRun.h"
+#include "core/LogListener.h"
 #include "engine/Engine.h"
+#include "engine/EngineParts.h"
 #include "core/Installation.h"
 #include "VirtualClock.h"
 #include "gamesim/GameSimFixture.h"
@@ -14,6 +17,7 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <cstdio>
 #include <functional>
 
 using namespace zentravo;
@@ -51,13 +55,29 @@ private:
     QTcpServer server_;
 };
 
+// Joins, quits and kills as a subsystem hears them, with who and where.
+struct GameEvents final : LogListener {
+    QStringList seen;
+    void playerJoined(const PresenceChange& c) override { seen << who("joined", c.name, c.guid, c.slotText); }
+    void playerLeft(const PresenceChange& c) override { seen << who("left", c.name, c.guid, c.slotText); }
+    void killReported(const CombatEvent& e) override
+    {
+        seen << who("killed", e.victim.name, e.victim.guid, e.victim.slotText) +
+                    who(" by", e.attacker.name, e.attacker.guid, e.attacker.slotText) + QStringLiteral(" with ") + e.weapon;
+    }
+    static QString who(const char* what, const QString& name, const QString& guid, const QString& slot)
+    {
+        return QStringLiteral("%1 %2 (%3, slot %4)").arg(QLatin1String(what), name, guid, slot);
+    }
+};
+
 struct LiveLog {
     GameSimFixture server;
     TestHome home;
     VirtualClock clock;
     ScriptedPrompts prompts;
     std::unique_ptr<Engine> engine;
-    QStringList gameEvents;
+    GameEvents gameEvents;
 
     // Configured as the README says: "zentravo configure ... --log-url URL",
     // no "--log-host"; by default the URL names the simulator's log host.
@@ -76,7 +96,7 @@ struct LiveLog {
         writeServerBlock(block, &error);
         Q_ASSERT(error.isEmpty());
         engine = std::make_unique<Engine>(clock, prompts, home.path());
-        engine->parser().hooks().gameEvent = [this](const QString& text) { gameEvents << text; };
+        engine->parser().addListener(&gameEvents);
     }
 
     // Moves both clocks on in small steps, letting the sockets deliver.
@@ -301,7 +321,50 @@ private Q_SLOTS:
         kill();
         live.run(10000, false);
         live.run(10000, false); // nothing new: nothing replayed
-        QCOMPARE(live.gameEvents.filter(QStringLiteral("kill: ")), QStringList(4, QStringLiteral("kill: Rook killed Wolf (ak47_mp)")));
+        QCOMPARE(live.gameEvents.seen.filter(QStringLiteral("killed ")),
+                 QStringList(4, QStringLiteral("killed Wolf (56089378, slot %1) by Rook (8326146, slot %2) with ak47_mp")
+                                   .arg(wolf)
+                                   .arg(rook)));
+    }
+
+    // The headless printer is one listener among others: a second one added
+    // beside it hears the same joins, kills and quits, in the same order.
+    void headlessPrinterAndAnotherListenerHearTheSameGame()
+    {
+        LiveLog live;
+        std::FILE* out = std::tmpfile();
+        QVERIFY(out);
+        {
+            HeadlessRun headless(*live.engine, out, out);
+            live.engine->start();
+            live.run(3000); // the history
+            const int rook = live.join("Rook", "8326146");
+            const int wolf = live.join("[AB]Wolf", "56089378");
+            QVERIFY(live.server.sim().kill(rook, wolf, "ak47_mp"));
+            QVERIFY(live.server.sim().kill(-1, rook, ""));
+            QVERIFY(live.server.sim().removePlayer(wolf));
+            live.run(10000);
+            const QString r = QString::number(rook);
+            const QString w = QString::number(wolf);
+            QCOMPARE(live.gameEvents.seen,
+                     (QStringList{"joined Rook (8326146, slot " + r + ")", "joined Wolf (56089378, slot " + w + ")",
+                                  "killed [AB]Wolf (56089378, slot " + w + ") by Rook (8326146, slot " + r + ") with ak47_mp",
+                                  "killed Rook (8326146, slot " + r + ") by  (, slot -1) with none",
+                                  "left Wolf (56089378, slot " + w + ")"}));
+        }
+        std::rewind(out);
+        QByteArray printed;
+        char buffer[4096];
+        while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, out))
+            printed.append(buffer, qsizetype(n));
+        std::fclose(out);
+        QStringList game;
+        for (const QByteArray& line : printed.split('\n')) {
+            if (line.startsWith("game "))
+                game << QString::fromLatin1(line);
+        }
+        QCOMPARE(game, (QStringList{"game joined: Rook", "game joined: [AB]Wolf", "game kill: Rook killed [AB]Wolf (ak47_mp)",
+                                    "game kill: the world killed Rook (none)", "game left: [AB]Wolf"}));
     }
 
     // NUL and other control bytes in a player's chat never reach the views,
