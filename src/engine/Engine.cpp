@@ -82,8 +82,8 @@ void Engine::startupSequence()
     if (InputConfig())
         LoadPlayerDatabase();
     if (config_.StartMessage != 0) {
-        queue_.SendSay(QStringLiteral("^2This Server is now running the ^1Zentravo"));
-        queue_.SendSay(QStringLiteral("^2Version: %1.%2.%3 BETA").arg(VersionMajor).arg(VersionMinor).arg(VersionRevision));
+        queue_.sendPublic(QStringLiteral("^2This Server is now running the ^1Zentravo"));
+        queue_.sendPublic(QStringLiteral("^2Version: %1.%2.%3 BETA").arg(VersionMajor).arg(VersionMinor).arg(VersionRevision));
     }
     queue_.start();
     queryServerVariables();
@@ -126,15 +126,15 @@ void Engine::applyLoadedSettings()
     queue_.setInterval(config_.QueueTime);
     reasons_.setList(config_.ReasonsList);
     slots_.setMaxClients(config_.MaxClients);
-    queue_.RuleLineCount = static_cast<int>(config_.RulesList.size()) - 1;
+    queue_.setRuleCount(static_cast<int>(config_.RulesList.size()));
 }
 
 void Engine::queryServerVariables()
 {
     // Each goes to the front, so "playlist" leaves first.
-    queue_.prepend(QStringLiteral("g_logsync 1"));
-    queue_.prepend(QStringLiteral("g_logTimeStampInSeconds 1"));
-    queue_.prepend(QStringLiteral("playlist"));
+    queue_.prepend(QueuedCommand::serverVariable(QStringLiteral("g_logsync"), QStringLiteral("1")));
+    queue_.prepend(QueuedCommand::serverVariable(QStringLiteral("g_logTimeStampInSeconds"), QStringLiteral("1")));
+    queue_.prepend(QueuedCommand::serverVariable(QStringLiteral("playlist")));
     state_.AwaitPlaylistReply = true;
 }
 

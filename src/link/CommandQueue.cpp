@@ -1,14 +1,13 @@
 #include "link/CommandQueue.h"
 
 #include "core/Clock.h"
-#include "core/NumberText.h"
 #include "core/RunState.h"
+#include "link/CommandSink.h"
 #include "link/RconText.h"
-#include "link/RconTransport.h"
 #include "link/Reasons.h"
+#include "link/SlotOccupancy.h"
 #include "link/StatusState.h"
 #include "logs/ActivityLog.h"
-#include "players/SlotTable.h"
 
 namespace zentravo {
 
@@ -30,15 +29,9 @@ void rewriteKick(QString& command, const QString& keyword)
 
 } // namespace
 
-bool isRemovalCommand(const QString& command)
-{
-    return command.startsWith(u"clientkick ") || command.startsWith(u"tempbanclient ") ||
-           command.startsWith(u"banclient ");
-}
-
-CommandQueue::CommandQueue(Clock& clock, const RunState& state, const StatusState& status, RconTransport& transport,
-                           const SlotTable& slots, const Reasons& reasons, ActivityLog& log, QObject* parent)
-    : QObject(parent), state_(state), status_(status), transport_(transport), slots_(slots), reasons_(reasons),
+CommandQueue::CommandQueue(Clock& clock, const RunState& state, const StatusState& status, CommandSink& sink,
+                           const SlotOccupancy& occupancy, const Reasons& reasons, ActivityLog& log, QObject* parent)
+    : QObject(parent), state_(state), status_(status), sink_(sink), occupancy_(occupancy), reasons_(reasons),
       log_(log)
 {
     timer_ = clock.createTimer(525, false, [this] { pump(); });
@@ -71,96 +64,102 @@ void CommandQueue::shutDown()
 {
     shutDown_ = true;
     timer_->stop();
-    lines_.clear();
+    commands_.clear();
 }
 
 void CommandQueue::pump()
 {
-    if (state_.ConfigError || !state_.GameRunning || status_.StatusBusy || lines_.isEmpty())
+    if (state_.ConfigError || !state_.GameRunning || status_.StatusBusy || commands_.isEmpty())
         return;
-    QString command = lines_.first();
+    // A copy: whatever the reports below set off may queue lines of its own.
+    const QueuedCommand next = commands_.first();
 
-    if (command.startsWith(u';')) {
-        const QStringList fields = command.split(u';');
-        const auto slot = toInt16(fields.value(1));
-        if (!slot || !SlotTable::isSlot(*slot)) {
-            // No part builds such a line; a target we cannot check is not sent.
-            lines_.removeFirst();
-            log_.SMS(QStringLiteral("Dropped a queued command with an unusable slot: %1").arg(command), colour::Red);
+    if (next.target) {
+        const std::optional<QString> holder = occupancy_.guidInSlot(next.target->slot);
+        if (!holder) {
+            // Nothing builds such a line; a target we cannot check is not sent.
+            commands_.removeFirst();
+            log_.SMS(QStringLiteral("Dropped a queued command with an unusable slot (%1): %2")
+                         .arg(next.target->slot)
+                         .arg(next.text),
+                     colour::Red);
             return;
         }
-        if (slots_.guidOf(*slot) != fields.value(2)) {
-            lines_.removeFirst(); // the slot changed hands: the line is void
+        if (*holder != next.target->guid) {
+            commands_.removeFirst(); // the slot changed hands: the line is void
             return;
         }
-        command = fields.value(3);
     }
 
+    QString command = next.text;
     rewriteKick(command, QStringLiteral("clientkick "));
     rewriteKick(command, QStringLiteral("tempbanclient "));
 
-    if (command.endsWith(u"|r")) {
-        command.chop(2);
-        if (RuleLineCount + 1 > 4) {
-            if (RuleLineSkip) {
-                RuleLineSkip = false;
+    if (next.isRuleLine()) {
+        if (ruleCount_ > RulesSentEveryTick) {
+            if (ruleLineSkip_) {
+                ruleLineSkip_ = false;
                 return; // the rule line waits one tick
             }
-            RuleLineSkip = true;
+            ruleLineSkip_ = true;
         }
     } else {
-        RuleLineSkip = false;
+        ruleLineSkip_ = false;
     }
 
-    command = reasons_.CheckReasons(command);
+    command = reasons_.expand(command);
     // Remove before sending: the send reports into the logs, and nothing it
     // triggers may see this line still queued.
-    lines_.removeFirst();
-    transport_.SendRCON(command);
+    commands_.removeFirst();
+    sink_.sendCommand(command);
 }
 
-void CommandQueue::SendSay(const QString& text)
+void CommandQueue::sendPublic(const QString& text)
 {
     const QString safe = rconSafe(text);
     if (!safe.isEmpty())
-        append(QStringLiteral("say ") + safe);
+        append({QueuedCommand::Kind::Message, QStringLiteral("say ") + safe, std::nullopt, {}});
 }
 
-void CommandQueue::List3A(const QString& command, int slot, const QString& guid)
+void CommandQueue::enqueueGuarded(const QString& command, const PlayerRef& target)
 {
-    if (slot == 0) {
-        append(command);
-        return;
-    }
-    const QString guarded = QStringLiteral(";%1;%2;%3").arg(slot).arg(guid, command);
+    if (target.slot == 0)
+        append(QueuedCommand::plain(command));
+    else
+        enqueueGuarded(QueuedCommand::guarded(command, target));
+}
+
+void CommandQueue::enqueueGuarded(const QueuedCommand& command)
+{
     // Kicks and bans overtake every waiting message; a message that merely
     // mentions a kick does not.
-    if (isRemovalCommand(command))
-        prepend(guarded);
+    if (command.kind == QueuedCommand::Kind::Removal)
+        prepend(command);
     else
-        append(guarded);
+        append(command);
 }
 
-QString CommandQueue::queuePm(const QString& text) const
+void CommandQueue::queuePrivate(const ReplyTarget& to, const QString& safeText)
 {
-    return QStringLiteral("tell %1 ^1PM: %2").arg(SpeakerSlot).arg(text);
+    enqueueGuarded({QueuedCommand::Kind::Message, QStringLiteral("tell %1 ^1PM: %2").arg(to.slot).arg(safeText), to,
+                    Requester::of(to)});
 }
 
-void CommandQueue::SendPM(const QString& text)
+void CommandQueue::sendPrivate(const ReplyTarget& to, const QString& text)
 {
-    if (SpeakerSlot == 0)
+    if (to.slot == 0)
         return;
-    List3A(queuePm(rconSafe(text)), SpeakerSlot, SpeakerGuid);
+    queuePrivate(to, rconSafe(text));
 }
 
-void CommandQueue::SENDnoPR()
+void CommandQueue::sendUnknownCommandReply(const ReplyTarget& to)
 {
-    SendPM(QStringLiteral("^2That command does not exist or cannot be found"));
+    sendPrivate(to, QStringLiteral("^2That command does not exist or cannot be found"));
 }
 
-void CommandQueue::SendPMLong(const QString& message)
+void CommandQueue::sendPrivateLong(const ReplyTarget& to, const QString& message)
 {
-    if (SpeakerSlot == 0)
+    if (to.slot == 0)
         return;
     const QString text = rconSafe(message);
     const QStringList words = text.split(u' ');
@@ -170,7 +169,7 @@ void CommandQueue::SendPMLong(const QString& message)
     qsizetype counter = 0;
     qsizetype sum = 0;
     auto queueChunk = [&] {
-        List3A(queuePm(chunk), SpeakerSlot, SpeakerGuid);
+        queuePrivate(to, chunk);
         chunk.clear();
         chunkHasWords = false;
     };

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "link/QueuedCommand.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 
@@ -10,30 +12,34 @@ namespace zentravo {
 
 class ActivityLog;
 class Clock;
+class CommandSink;
 class Reasons;
-class RconTransport;
-class SlotTable;
+class SlotOccupancy;
 class Timer;
 struct RunState;
 struct StatusState;
 
 // Everything sent to the game server leaves through this queue, one line per
-// tick, so the server is never flooded. Lines are plain commands, guarded
-// lines ";slot;GUID;command" that leave only while the slot still holds that
-// player, or rule lines ending in "|r" that are throttled.
+// tick, so the server is never flooded. A line bound to a player leaves only
+// while his slot still holds him; rule lines are throttled when there are
+// many rules.
 class CommandQueue : public QObject {
     Q_OBJECT
 public:
+    // Letters of one private message before a long one is split.
     static constexpr int MaxPmLetters = 40;
+    // With more rules than this, rule lines leave on every second tick.
+    static constexpr int RulesSentEveryTick = 4;
 
-    CommandQueue(Clock& clock, const RunState& state, const StatusState& status, RconTransport& transport,
-                 const SlotTable& slots, const Reasons& reasons, ActivityLog& log, QObject* parent = nullptr);
+    CommandQueue(Clock& clock, const RunState& state, const StatusState& status, CommandSink& sink,
+                 const SlotOccupancy& occupancy, const Reasons& reasons, ActivityLog& log, QObject* parent = nullptr);
     ~CommandQueue() override;
 
-    void append(const QString& line) { lines_.append(line); }
-    void prepend(const QString& line) { lines_.prepend(line); }
-    const QStringList& lines() const { return lines_; }
-    bool isEmpty() const { return lines_.isEmpty(); }
+    void append(const QueuedCommand& command) { commands_.append(command); }
+    // Goes before every line already waiting.
+    void prepend(const QueuedCommand& command) { commands_.prepend(command); }
+    const QList<QueuedCommand>& commands() const { return commands_; }
+    bool isEmpty() const { return commands_.isEmpty(); }
 
     // The queue timer: interval "Queue Time"; stopped for good at shut-down.
     void setInterval(int ms);
@@ -45,34 +51,37 @@ public:
     // One tick: sends at most one line.
     void pump();
 
-    void SendSay(const QString& text);
-    void List3A(const QString& command, int slot, const QString& guid);
-    void SendPM(const QString& text);
-    void SendPMLong(const QString& text);
-    void SENDnoPR();
+    // How many lines the rules text holds.
+    void setRuleCount(int rules) { ruleCount_ = rules; }
 
-    // The player whose chat command is being handled; 0 = nobody.
-    int SpeakerSlot = 0;
-    QString SpeakerGuid;
-    // Rule lines held minus one; more than four rules are sent every second tick.
-    int RuleLineCount = 0;
-    bool RuleLineSkip = false;
+    // "say" and the text, with whatever could end the command removed.
+    void sendPublic(const QString& text);
+    // Bound to the player now in the target slot; kicks and bans so bound
+    // overtake every waiting line. Slot 0 queues the command unbound.
+    void enqueueGuarded(const QString& command, const PlayerRef& target);
+    // A private reply to the player whose chat command is answered; nothing
+    // when there is no such player (slot 0).
+    void sendPrivate(const ReplyTarget& to, const QString& text);
+    // The same, split into messages of about forty letters at blanks.
+    void sendPrivateLong(const ReplyTarget& to, const QString& text);
+    // The reply to a chat command that is not known.
+    void sendUnknownCommandReply(const ReplyTarget& to);
 
 private:
-    QString queuePm(const QString& text) const;
+    void enqueueGuarded(const QueuedCommand& command);
+    void queuePrivate(const ReplyTarget& to, const QString& safeText);
 
     const RunState& state_;
     const StatusState& status_;
-    RconTransport& transport_;
-    const SlotTable& slots_;
+    CommandSink& sink_;
+    const SlotOccupancy& occupancy_;
     const Reasons& reasons_;
     ActivityLog& log_;
-    QStringList lines_;
+    QList<QueuedCommand> commands_;
     std::unique_ptr<Timer> timer_;
+    int ruleCount_ = 0;
+    bool ruleLineSkip_ = false; // the last line sent was a throttled rule line
     bool shutDown_ = false;
 };
-
-// Whether a command removes a player (the kick forms the queue rewrites).
-bool isRemovalCommand(const QString& command);
 
 } // namespace zentravo

@@ -159,7 +159,7 @@ void RconTransport::readDatagrams(Endpoint& endpoint)
     }
 }
 
-void RconTransport::SendRCON(const QString& command)
+void RconTransport::sendCommand(const QString& command)
 {
     if (command == lastCommand_)
         return;

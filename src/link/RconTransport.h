@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/CommandSink.h"
 #include "link/StatusState.h"
 
 #include <QAbstractSocket>
@@ -24,7 +25,7 @@ struct RunState;
 // RCON over UDP: the command endpoint for queued commands, the status
 // endpoint for "teamstatus". Each request re-creates its endpoint; replies
 // are accepted only from the game server the request went to.
-class RconTransport : public QObject {
+class RconTransport : public QObject, public CommandSink {
     Q_OBJECT
 public:
     static constexpr int StatusTimeoutMs = 7000;
@@ -39,7 +40,8 @@ public:
     RconTransport(Clock& clock, const Config& config, RunState& state, ActivityLog& log, QObject* parent = nullptr);
     ~RconTransport() override;
 
-    void SendRCON(const QString& command);
+    // Sends a command unless it repeats the last one sent.
+    void sendCommand(const QString& command) override;
     void SendStatus();
     void closeEndpoints();
 

@@ -5,10 +5,10 @@ namespace zentravo {
 void Reasons::setList(const QStringList& entries)
 {
     list_ = entries;
-    FormatReasonList();
+    rebuildWords();
 }
 
-void Reasons::FormatReasonList()
+void Reasons::rebuildWords()
 {
     if (list_.isEmpty())
         return;
@@ -22,7 +22,7 @@ void Reasons::FormatReasonList()
     }
 }
 
-QStringList Reasons::GETCURZ() const
+QStringList Reasons::choices() const
 {
     QStringList shown;
     for (const QString& entry : list_) {
@@ -32,7 +32,7 @@ QStringList Reasons::GETCURZ() const
     return shown;
 }
 
-QString Reasons::CheckReasons(QString command) const
+QString Reasons::expand(QString command) const
 {
     static const QStringList expanded = {QStringLiteral("clientkick"), QStringLiteral("tempbanuser"),
                                          QStringLiteral("tell"), QStringLiteral("say")};

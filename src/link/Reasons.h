@@ -9,18 +9,20 @@ namespace zentravo {
 // kicks and messages. Entries are "ReasonWord|Actual Reason".
 class Reasons {
 public:
+    // Takes the entries and rebuilds the words from them.
     void setList(const QStringList& entries);
-    const QStringList& ReasonList() const { return list_; }
-    const QStringList& ReasonWords() const { return words_; }
+    const QStringList& entries() const { return list_; }
+    // The word of each entry, "" for an entry without "|".
+    const QStringList& words() const { return words_; }
 
-    // Rebuilds the words from the list.
-    void FormatReasonList();
     // The reasons as the operator picks them: the text after each "|".
-    QStringList GETCURZ() const;
+    QStringList choices() const;
     // Expands the first reason word found in kick, tempban, tell and say lines.
-    QString CheckReasons(QString command) const;
+    QString expand(QString command) const;
 
 private:
+    void rebuildWords();
+
     QStringList list_;
     QStringList words_;
 };

@@ -66,7 +66,7 @@ void PlayerArrivals::checkDban(int slotNumber)
     if (slot.Group != u"Banned" || slot.Ping == u"CNCT" || slot.Ping == u"999")
         return;
     log_.SMS(QStringLiteral("Offline banning player: ") + slot.Name);
-    queue_.List3A(QStringLiteral("banclient %1").arg(slotNumber), slotNumber, slot.Guid);
+    queue_.enqueueGuarded(QStringLiteral("banclient %1").arg(slotNumber), {slotNumber, slot.Guid});
     slot.Group = groups_.entry(groups_.DefaultGroup()).Name;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ClanTag.h"
+#include "link/SlotOccupancy.h"
 #include "players/PlayerSlot.h"
 
 #include <QString>
@@ -11,7 +12,7 @@
 namespace zentravo {
 
 // Who is in which server slot: the online player table every rule reads.
-class SlotTable {
+class SlotTable : public SlotOccupancy {
 public:
     static constexpr int Slots = 51; // 0..50
 
@@ -23,8 +24,10 @@ public:
     PlayerSlot& operator[](int slot) { return slots_.at(slot); }
     const PlayerSlot& operator[](int slot) const { return slots_.at(slot); }
     static bool isSlot(int slot) { return slot >= 0 && slot < Slots; }
-    // The slot's GUID; empty for a slot number outside the table.
-    QString guidOf(int slot) const { return isSlot(slot) ? slots_[slot].Guid : QString(); }
+    std::optional<QString> guidInSlot(int slot) const override
+    {
+        return isSlot(slot) ? std::optional<QString>(slots_[slot].Guid) : std::nullopt;
+    }
 
     // Every StatusSlot := MaxClients + 1.
     void ClearClients();

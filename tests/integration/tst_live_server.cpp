@@ -134,7 +134,8 @@ private Q_SLOTS:
         QCOMPARE(live.engine->slots()[rook].Guid, QStringLiteral("8326146"));
 
         // A guarded kick leaves in its unclosed-quote form and the player is gone.
-        live.engine->queue().List3A(QStringLiteral("clientkick %1 cheating\"").arg(rook), rook, QStringLiteral("8326146"));
+        live.engine->queue().enqueueGuarded(QStringLiteral("clientkick %1 cheating\"").arg(rook),
+                                            {rook, QStringLiteral("8326146")});
         live.run(2000);
         QVERIFY(live.received().contains(QStringLiteral("clientkick %1 \" - ^1Reason: ^7cheating").arg(rook)));
         QVERIFY(live.server.sim().player(rook) == nullptr);

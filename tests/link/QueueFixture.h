@@ -9,12 +9,13 @@
 #include "logs/ActivityLog.h"
 #include "players/SlotTable.h"
 
+#include "RecordingSink.h"
 #include "TestSupport.h"
 
 namespace zentravo::test {
 
-// The link without a server: what leaves is read back from the console,
-// where every command sent is recorded as "]" and the command.
+// The link without a server. The queue hands its lines to a recorder; the
+// transport is there for the status requests the queue waits for.
 struct QueueFixture {
     TestHome home;
     VirtualClock clock;
@@ -24,8 +25,8 @@ struct QueueFixture {
     RconTransport transport{clock, config, state, log};
     SlotTable slots{18};
     Reasons reasons;
-    CommandQueue queue{clock, state, transport.status(), transport, slots, reasons, log};
-    QStringList sent;
+    RecordingSink sink;
+    CommandQueue queue{clock, state, transport.status(), sink, slots, reasons, log};
 
     QueueFixture()
     {
@@ -33,12 +34,6 @@ struct QueueFixture {
         config.ServerPort = 9; // discard: nothing answers
         config.RconPassword = QStringLiteral("secret");
         state.GameRunning = true;
-        QObject::connect(&log.consoleView(), &LogView::lineAppended, [this](const LogLine& line) {
-            const QString text = line.text();
-            const qsizetype at = text.indexOf(QStringLiteral(": ]"));
-            if (at >= 0)
-                sent << text.mid(at + 3);
-        });
     }
     void occupy(int slot, const QString& guid, const QString& name = QStringLiteral("Player"))
     {
@@ -48,10 +43,10 @@ struct QueueFixture {
     // Runs n queue ticks and returns what they sent.
     QStringList tick(int n = 1)
     {
-        sent.clear();
+        sink.sent.clear();
         for (int i = 0; i < n; ++i)
             queue.pump();
-        return sent;
+        return sink.sent;
     }
 };
 

@@ -1,9 +1,34 @@
 #include "QueueFixture.h"
 
+#include "link/RconText.h"
+
 #include <QTest>
+
+#include <functional>
 
 using namespace zentravo;
 using namespace zentravo::test;
+
+namespace {
+
+using Kind = QueuedCommand::Kind;
+
+QueuedCommand queued(Kind kind, const QString& text, std::optional<PlayerRef> target = std::nullopt,
+                     Requester requester = {})
+{
+    return {kind, text, std::move(target), std::move(requester)};
+}
+
+// What the server log says, without the times.
+QStringList reports(ActivityLog& log)
+{
+    QStringList texts;
+    for (const LogLine& line : log.serverView().lines())
+        texts << line.text().mid(line.text().indexOf(u"] ") + 2);
+    return texts;
+}
+
+} // namespace
 
 class TestCommandQueue : public QObject {
     Q_OBJECT
@@ -11,29 +36,79 @@ private Q_SLOTS:
     void oneLinePerTickInOrder()
     {
         QueueFixture f;
-        f.queue.append(QStringLiteral("say one"));
-        f.queue.append(QStringLiteral("say two"));
-        f.queue.prepend(QStringLiteral("first"));
-        f.queue.prepend(QStringLiteral("very first"));
+        f.queue.append(QueuedCommand::plain(QStringLiteral("say one")));
+        f.queue.append(QueuedCommand::plain(QStringLiteral("say two")));
+        f.queue.prepend(QueuedCommand::serverVariable(QStringLiteral("first")));
+        f.queue.prepend(QueuedCommand::serverVariable(QStringLiteral("very first"), QStringLiteral("1")));
         f.queue.setInterval(525);
         f.queue.start();
         f.clock.advance(524);
-        QVERIFY(f.sent.isEmpty());
+        QVERIFY(f.sink.sent.isEmpty());
         f.clock.advance(1);
-        QCOMPARE(f.sent, QStringList{"very first"});
+        QCOMPARE(f.sink.sent, QStringList{"very first 1"});
         f.clock.advance(525 * 3);
-        QCOMPARE(f.sent, (QStringList{"very first", "first", "say one", "say two"}));
+        QCOMPARE(f.sink.sent, (QStringList{"very first 1", "first", "say one", "say two"}));
     }
 
-    void identicalLineIsDroppedUntilStatusCycleClearsIt()
+    // The helpers queue values that say what each line is, for whom and on
+    // whose behalf; nothing is encoded into the text.
+    void helpersQueueValues_data()
     {
+        QTest::addColumn<std::function<void(CommandQueue&)>>("queue");
+        QTest::addColumn<QList<QueuedCommand>>("queued");
+        const PlayerRef rook{3, "8326146"};
+        QTest::newRow("public message") << std::function([](CommandQueue& q) { q.sendPublic("hello all"); })
+                                        << QList<QueuedCommand>{queued(Kind::Message, "say hello all")};
+        QTest::newRow("private reply") << std::function([=](CommandQueue& q) { q.sendPrivate(rook, "done"); })
+                                       << QList<QueuedCommand>{queued(Kind::Message, "tell 3 ^1PM: done", rook,
+                                                                      Requester::of(rook))};
+        QTest::newRow("unknown command")
+            << std::function([=](CommandQueue& q) { q.sendUnknownCommandReply(rook); })
+            << QList<QueuedCommand>{queued(Kind::Message,
+                                           "tell 3 ^1PM: ^2That command does not exist or cannot be found", rook,
+                                           Requester::of(rook))};
+        QTest::newRow("replies to two speakers")
+            << std::function([=](CommandQueue& q) {
+                   q.sendPrivate(rook, "a");
+                   q.sendPrivate({12, "77"}, "b");
+               })
+            << QList<QueuedCommand>{queued(Kind::Message, "tell 3 ^1PM: a", rook, Requester::of(rook)),
+                                    queued(Kind::Message, "tell 12 ^1PM: b", PlayerRef{12, "77"},
+                                           Requester::of({12, "77"}))};
+        QTest::newRow("guarded kick goes first")
+            << std::function([=](CommandQueue& q) {
+                   q.sendPublic("waiting");
+                   q.enqueueGuarded("clientkick 3 camping\"", rook);
+               })
+            << QList<QueuedCommand>{queued(Kind::Removal, "clientkick 3 camping\"", rook),
+                                    queued(Kind::Message, "say waiting")};
+        QTest::newRow("guarded message goes last")
+            << std::function([=](CommandQueue& q) {
+                   q.sendPublic("waiting");
+                   q.enqueueGuarded("tell 3 you", rook);
+               })
+            << QList<QueuedCommand>{queued(Kind::Message, "say waiting"), queued(Kind::Message, "tell 3 you", rook)};
+        QTest::newRow("slot 0 is not guarded, not even a kick")
+            << std::function([=](CommandQueue& q) {
+                   q.sendPublic("waiting");
+                   q.enqueueGuarded("banclient 0", {0, "1"});
+               })
+            << QList<QueuedCommand>{queued(Kind::Message, "say waiting"), queued(Kind::Removal, "banclient 0")};
+        QTest::newRow("server variable and query")
+            << std::function([](CommandQueue& q) {
+                   q.append(QueuedCommand::serverVariable("g_logsync", "1"));
+                   q.append(QueuedCommand::serverVariable("playlist"));
+               })
+            << QList<QueuedCommand>{queued(Kind::ServerVariable, "g_logsync 1"),
+                                    queued(Kind::ServerVariable, "playlist")};
+    }
+    void helpersQueueValues()
+    {
+        QFETCH(std::function<void(CommandQueue&)>, queue);
+        QFETCH(QList<QueuedCommand>, queued);
         QueueFixture f;
-        for (int i = 0; i < 3; ++i)
-            f.queue.append(QStringLiteral("say hello"));
-        QCOMPARE(f.tick(2), QStringList{"say hello"});
-        QCOMPARE(f.queue.lines().size(), 1); // removed all the same
-        f.transport.clearLastCommand();
-        QCOMPARE(f.tick(), QStringList{"say hello"});
+        queue(f.queue);
+        QCOMPARE(f.queue.commands(), queued);
     }
 
     void pumpHolds_data()
@@ -50,21 +125,44 @@ private Q_SLOTS:
         f.state.ConfigError = hold == 0;
         f.state.GameRunning = hold != 1;
         f.transport.status().StatusBusy = hold == 2;
-        f.queue.append(QStringLiteral("say waiting"));
+        f.queue.sendPublic(QStringLiteral("waiting"));
         QVERIFY(f.tick(3).isEmpty());
-        QCOMPARE(f.queue.lines().size(), 1); // nothing expires while held
+        QCOMPARE(f.queue.commands(), QList<QueuedCommand>{queued(Kind::Message, "say waiting")}); // nothing expires
     }
 
+    // A line bound to a player leaves only while his slot still holds him.
+    void guardedLinesFollowTheSlotsOccupant_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("guidNow"); // in the slot when the line's turn comes
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("same player") << 3 << "111" << QStringList{"tell 3 hi", "say next"} << "";
+        QTest::newRow("slot changed hands") << 3 << "222" << QStringList{"say next"} << "";
+        QTest::newRow("player left") << 3 << "" << QStringList{"say next"} << "";
+        QTest::newRow("highest slot") << 50 << "111" << QStringList{"tell 3 hi", "say next"} << "";
+        QTest::newRow("slot beyond the table")
+            << 51 << "" << QStringList{"say next"}
+            << "Dropped a queued command with an unusable slot (51): tell 3 hi";
+        QTest::newRow("negative slot") << -1 << "" << QStringList{"say next"}
+                                       << "Dropped a queued command with an unusable slot (-1): tell 3 hi";
+    }
     void guardedLinesFollowTheSlotsOccupant()
     {
+        QFETCH(int, slot);
+        QFETCH(QString, guidNow);
+        QFETCH(QStringList, sent);
+        QFETCH(QString, report);
         QueueFixture f;
-        f.occupy(3, QStringLiteral("111"));
-        f.queue.List3A(QStringLiteral("tell 3 ^1PM: hi"), 3, QStringLiteral("111"));
-        f.queue.List3A(QStringLiteral("tell 3 ^1PM: again"), 3, QStringLiteral("111"));
-        QCOMPARE(f.tick(), QStringList{"tell 3 ^1PM: hi"});
-        f.occupy(3, QStringLiteral("222"), QStringLiteral("Someone else"));
-        QVERIFY(f.tick().isEmpty());
+        if (SlotTable::isSlot(slot))
+            f.occupy(slot, QStringLiteral("111"));
+        f.queue.enqueueGuarded(QStringLiteral("tell 3 hi"), {slot, QStringLiteral("111")});
+        f.queue.sendPublic(QStringLiteral("next"));
+        if (SlotTable::isSlot(slot))
+            f.occupy(slot, guidNow, guidNow.isEmpty() ? QString() : QStringLiteral("Someone"));
+        QCOMPARE(f.tick(3), sent);
         QVERIFY(f.queue.isEmpty());
+        QCOMPARE(reports(f.log), report.isEmpty() ? QStringList() : QStringList{report});
     }
 
     void kicksOvertakeWaitingMessages_data()
@@ -84,58 +182,95 @@ private Q_SLOTS:
         QFETCH(int, slot);
         QFETCH(QString, sentText);
         QueueFixture f;
-        for (int i = 0; i < 20; ++i)
-            f.queue.SendSay(QStringLiteral("message %1").arg(i));
+        QList<QueuedCommand> messages;
+        for (int i = 0; i < 20; ++i) {
+            f.queue.sendPublic(QStringLiteral("message %1").arg(i));
+            messages << queued(Kind::Message, QStringLiteral("say message %1").arg(i));
+        }
         f.occupy(slot, QStringLiteral("999"));
-        f.queue.List3A(command, slot, QStringLiteral("999"));
+        f.queue.enqueueGuarded(command, {slot, QStringLiteral("999")});
         QCOMPARE(f.tick(), QStringList{sentText});
-        QCOMPARE(f.queue.lines().size(), 20);
+        QCOMPARE(f.queue.commands(), messages);
     }
 
     void kickWordsInsideMessagesStayMessages()
     {
         QueueFixture f;
         f.occupy(7, QStringLiteral("777"));
-        f.queue.SendSay(QStringLiteral("first"));
-        f.queue.SpeakerSlot = 7;
-        f.queue.SpeakerGuid = QStringLiteral("777");
+        f.queue.sendPublic(QStringLiteral("first"));
         // A player who named himself after a kick command.
-        f.queue.SendPM(QStringLiteral("Welcome clientkick 3"));
+        f.queue.sendPrivate({7, QStringLiteral("777")}, QStringLiteral("Welcome clientkick 3"));
         QCOMPARE(f.tick(2), (QStringList{"say first", "tell 7 ^1PM: Welcome clientkick 3"}));
     }
 
+    void playerTextCannotStartAnotherCommand_data()
+    {
+        QTest::addColumn<std::function<void(CommandQueue&, const QString&)>>("send");
+        QTest::addColumn<QString>("expected");
+        const PlayerRef to{4, "44"};
+        QTest::newRow("public") << std::function([](CommandQueue& q, const QString& t) { q.sendPublic(t); })
+                                << "say gg rcon_password hacked";
+        QTest::newRow("private") << std::function([=](CommandQueue& q, const QString& t) { q.sendPrivate(to, t); })
+                                 << "tell 4 ^1PM: gg rcon_password hacked";
+        QTest::newRow("private, long")
+            << std::function([=](CommandQueue& q, const QString& t) { q.sendPrivateLong(to, t); })
+            << "tell 4 ^1PM:  gg rcon_password hacked";
+    }
     void playerTextCannotStartAnotherCommand()
     {
+        QFETCH(std::function<void(CommandQueue&, const QString&)>, send);
+        QFETCH(QString, expected);
         QueueFixture f;
-        f.queue.SendSay(QStringLiteral("gg; rcon_password hacked"));
-        f.queue.SendSay(QStringLiteral(";\"\r\n")); // nothing left to say
-        QCOMPARE(f.tick(2), QStringList{"say gg rcon_password hacked"});
+        f.occupy(4, QStringLiteral("44"));
+        send(f.queue, QStringLiteral("gg;\r\n rcon_password \"hacked\""));
+        QCOMPARE(f.tick(2), QStringList{expected});
+    }
+
+    void nothingLeftToSayIsNotSaid()
+    {
+        QueueFixture f;
+        f.queue.sendPublic(QStringLiteral(";\"\r\n"));
+        f.queue.sendPublic(QString());
+        QVERIFY(f.queue.isEmpty());
     }
 
     void ruleLinesAreThrottled_data()
     {
         QTest::addColumn<int>("rules");
-        QTest::addColumn<QList<int>>("sendingTicks");
-        QTest::newRow("six rules: every second tick") << 6 << QList<int>{1, 3, 5, 7, 9, 11};
-        QTest::newRow("four rules: every tick") << 4 << QList<int>{1, 2, 3, 4};
+        QTest::addColumn<QList<QueuedCommand>>("lines");
+        QTest::addColumn<QStringList>("sent"); // "tick text"
+        const auto rule = [](int n) { return QueuedCommand::ruleLine(QStringLiteral("say Rule %1").arg(n)); };
+        QTest::newRow("six rules: every second tick")
+            << 6 << QList<QueuedCommand>{rule(1), rule(2), rule(3), rule(4), rule(5), rule(6)}
+            << QStringList{"1 say Rule 1", "3 say Rule 2", "5 say Rule 3", "7 say Rule 4", "9 say Rule 5",
+                           "11 say Rule 6"};
+        QTest::newRow("four rules: every tick")
+            << 4 << QList<QueuedCommand>{rule(1), rule(2), rule(3), rule(4)}
+            << QStringList{"1 say Rule 1", "2 say Rule 2", "3 say Rule 3", "4 say Rule 4"};
+        QTest::newRow("another line in between restarts the count")
+            << 6 << QList<QueuedCommand>{rule(1), QueuedCommand::plain("say other"), rule(2), rule(3)}
+            << QStringList{"1 say Rule 1", "2 say other", "3 say Rule 2", "5 say Rule 3"};
+        QTest::newRow("a rule line bound to a player")
+            << 6
+            << QList<QueuedCommand>{rule(1), queued(Kind::RuleLine, "tell 4 ^1PM: Rule 2", PlayerRef{4, "44"})}
+            << QStringList{"1 say Rule 1", "3 tell 4 ^1PM: Rule 2"};
     }
     void ruleLinesAreThrottled()
     {
         QFETCH(int, rules);
-        QFETCH(QList<int>, sendingTicks);
+        QFETCH(QList<QueuedCommand>, lines);
+        QFETCH(QStringList, sent);
         QueueFixture f;
-        f.queue.RuleLineCount = rules - 1;
-        for (int i = 1; i <= rules; ++i)
-            f.queue.append(QStringLiteral("say Rule %1|r").arg(i));
-        QList<int> ticks;
+        f.occupy(4, QStringLiteral("44"));
+        f.queue.setRuleCount(rules);
+        for (const QueuedCommand& line : lines)
+            f.queue.append(line);
+        QStringList ticks;
         for (int t = 1; t <= 2 * rules; ++t) {
-            const QStringList out = f.tick();
-            if (!out.isEmpty()) {
-                QVERIFY(!out.first().endsWith(u"|r"));
-                ticks << t;
-            }
+            for (const QString& line : f.tick())
+                ticks << QStringLiteral("%1 %2").arg(t).arg(line);
         }
-        QCOMPARE(ticks, sendingTicks);
+        QCOMPARE(ticks, sent);
     }
 
     void reasonWordsExpand_data()
@@ -156,17 +291,27 @@ private Q_SLOTS:
         QFETCH(QString, expanded);
         Reasons reasons;
         reasons.setList({QStringLiteral("spam|Spamming the chat"), QStringLiteral("camp|Camping")});
-        QCOMPARE(reasons.CheckReasons(command), expanded);
+        QCOMPARE(reasons.expand(command), expanded);
+    }
+
+    void reasonsExpandOnTheWayOut()
+    {
+        QueueFixture f;
+        f.reasons.setList({QStringLiteral("camp|Camping")});
+        f.occupy(3, QStringLiteral("333"));
+        f.queue.enqueueGuarded(QStringLiteral("clientkick 3 camp\""), {3, QStringLiteral("333")});
+        f.queue.sendPrivate({3, QStringLiteral("333")}, QStringLiteral("no camp"));
+        QCOMPARE(f.tick(2), (QStringList{"clientkick 3 \" - ^1Reason: ^7Camping", "tell 3 ^1PM: no Camping"}));
     }
 
     void reasonWordsRebuild()
     {
         Reasons reasons;
         reasons.setList({QStringLiteral("spam|Spamming"), QStringLiteral("no bar"), QString(), QStringLiteral("x|y")});
-        QCOMPARE(reasons.ReasonWords(), (QStringList{"spam", "", "", ""}));
-        QCOMPARE(reasons.GETCURZ(), (QStringList{"Spamming", "no bar", "", "y"}));
+        QCOMPARE(reasons.words(), (QStringList{"spam", "", "", ""}));
+        QCOMPARE(reasons.choices(), (QStringList{"Spamming", "no bar", "", "y"}));
         reasons.setList({});
-        QCOMPARE(reasons.ReasonWords().size(), 4); // an empty list leaves the words
+        QCOMPARE(reasons.words(), (QStringList{"spam", "", "", ""})); // an empty list leaves the words
     }
 
     void longPrivateMessagesSplit_data()
@@ -188,31 +333,35 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QStringList, messages);
         QueueFixture f;
-        f.occupy(4, QStringLiteral("44"));
-        f.queue.SpeakerSlot = 4;
-        f.queue.SpeakerGuid = QStringLiteral("44");
-        f.queue.SendPMLong(text);
+        const ReplyTarget speaker{4, QStringLiteral("44")};
+        f.occupy(4, speaker.guid);
+        f.queue.sendPrivateLong(speaker, text);
+        QList<QueuedCommand> chunks; // every one bound to the speaker
+        for (const QString& message : messages)
+            chunks << queued(Kind::Message, message, speaker, Requester::of(speaker));
+        QCOMPARE(f.queue.commands(), chunks);
         QCOMPARE(f.tick(int(messages.size()) + 1), messages);
     }
 
     void noSpeakerNoPrivateMessage()
     {
         QueueFixture f;
-        f.queue.SendPM(QStringLiteral("x"));
-        f.queue.SendPMLong(QStringLiteral("y"));
-        f.queue.SENDnoPR();
+        const ReplyTarget nobody{0, QStringLiteral("0")};
+        f.queue.sendPrivate(nobody, QStringLiteral("x"));
+        f.queue.sendPrivateLong(nobody, QStringLiteral("y"));
+        f.queue.sendUnknownCommandReply(nobody);
         QVERIFY(f.queue.isEmpty());
     }
 
     void shutDownDiscardsAndStaysStopped()
     {
         QueueFixture f;
-        f.queue.SendSay(QStringLiteral("never"));
+        f.queue.sendPublic(QStringLiteral("never"));
         f.queue.start();
         f.queue.shutDown();
         f.queue.start(); // a late status reply must not revive it
         f.clock.advance(5000);
-        QVERIFY(f.sent.isEmpty());
+        QVERIFY(f.sink.sent.isEmpty());
         QVERIFY(f.queue.isEmpty());
     }
 };

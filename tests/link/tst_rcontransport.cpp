@@ -166,6 +166,29 @@ private Q_SLOTS:
         QCOMPARE(f.log.consoleView().lines().last().text().contains(u"Command Executed"), true);
     }
 
+    // The console records every command sent as "]" and the command.
+    void repeatedCommandIsSentOnceUntilForgotten()
+    {
+        QueueFixture f;
+        const auto commandsShown = [&f] {
+            QStringList shown;
+            for (const LogLine& line : f.log.consoleView().lines()) {
+                const qsizetype at = line.text().indexOf(QStringLiteral(": ]"));
+                if (at >= 0)
+                    shown << line.text().mid(at + 3);
+            }
+            return shown;
+        };
+        f.transport.sendCommand(QStringLiteral("say hello"));
+        f.transport.sendCommand(QStringLiteral("say hello"));
+        f.transport.sendCommand(QStringLiteral("say bye"));
+        f.transport.sendCommand(QStringLiteral("say bye"));
+        QCOMPARE(commandsShown(), (QStringList{"say hello", "say bye"}));
+        f.transport.clearLastCommand(); // the status cycle forgets the last command
+        f.transport.sendCommand(QStringLiteral("say bye"));
+        QCOMPARE(commandsShown(), (QStringList{"say hello", "say bye", "say bye"}));
+    }
+
     void badPortIsReported_data()
     {
         QTest::addColumn<int>("port");
@@ -177,7 +200,7 @@ private Q_SLOTS:
         QFETCH(int, port);
         QueueFixture f;
         f.config.ServerPort = port;
-        f.transport.SendRCON(QStringLiteral("say hi"));
+        f.transport.sendCommand(QStringLiteral("say hi"));
         QCOMPARE(redReports(f.log), QStringList{"Unable to connect to server, check port"});
         f.transport.SendStatus();
         QVERIFY(!f.transport.status().StatusBusy);

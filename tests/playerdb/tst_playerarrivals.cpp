@@ -140,12 +140,16 @@ private Q_SLOTS:
         Arrivals f(engine);
         QVERIFY2(f.opened.ok, qPrintable(f.opened.error));
         QVERIFY(f.db.AddPlayer(QStringLiteral("Cheater"), QStringLiteral("666"), QStringLiteral("Banned")));
-        for (int i = 0; i < 20; ++i)
-            f.queue.SendSay(QStringLiteral("waiting %1").arg(i));
+        QList<QueuedCommand> waiting;
+        for (int i = 0; i < 20; ++i) {
+            f.queue.sendPublic(QStringLiteral("waiting %1").arg(i));
+            waiting << QueuedCommand::plain(QStringLiteral("say waiting %1").arg(i));
+        }
         f.poll({line(7, "666", "Cheater", "CNCT")});
-        QVERIFY(!f.queue.lines().first().contains(u"banclient"));
+        QCOMPARE(f.queue.commands(), waiting);
         f.poll({line(7, "666", "Cheater")});
-        QCOMPARE(f.queue.lines().first(), QStringLiteral(";7;666;banclient 7"));
+        const QueuedCommand ban = QueuedCommand::guarded(QStringLiteral("banclient 7"), {7, QStringLiteral("666")});
+        QCOMPARE(f.queue.commands(), QList<QueuedCommand>{ban} + waiting); // the ban overtakes them
         QVERIFY(f.home.serverLog().contains("Offline banning player: Cheater"));
         QCOMPARE(f.slots[7].Group, QStringLiteral("Member")); // until the next poll resolves it again
     }
@@ -166,7 +170,8 @@ private Q_SLOTS:
         f.poll({line(1, "500", "Copy Cat"), line(2, "666", "Copy Cat"), line(3, "700", "Copy Cat"),
                 line(4, "700", "Copy Cat")});
         QCOMPARE(f.records(), (QStringList{"666|Copy Cat|Banned", "500|Copy Cat|D", "700|Copy Cat|D"}));
-        QCOMPARE(f.queue.lines(), QStringList{";2;666;banclient 2"});
+        const QueuedCommand ban = QueuedCommand::guarded(QStringLiteral("banclient 2"), {2, QStringLiteral("666")});
+        QCOMPARE(f.queue.commands(), QList<QueuedCommand>{ban});
         QVERIFY(f.home.serverLog().contains("Offline banning player: Copy Cat"));
         QStringList welcomed;
         for (const Welcome& w : f.welcomes)

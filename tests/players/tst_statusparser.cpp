@@ -274,7 +274,7 @@ private Q_SLOTS:
         f.receive(FullReply);
         const QStringList before = f.everything();
         f.state.GameRunning = false; // the kick waits until the bad reply is through
-        f.queue.List3A(QStringLiteral("clientkick 2 cheating\""), 2, QStringLiteral("56089378"));
+        f.queue.enqueueGuarded(QStringLiteral("clientkick 2 cheating\""), {2, QStringLiteral("56089378")});
         f.receive(body);
         f.clock.advance(RconTransport::StatusTimeoutMs);
         QCOMPARE(f.everything(), before);
@@ -372,7 +372,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.state.GameRunning = true;
-        f.queue.SendSay(QStringLiteral("first"));
+        f.queue.sendPublic(QStringLiteral("first"));
         f.poller.StatusRequest();
         QVERIFY(f.transport.status().StatusBusy);
         QVERIFY(!f.transport.status().StatusAwaiting);
