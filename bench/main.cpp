@@ -2,23 +2,12 @@
 // figure, so runs can be compared. The million-record player database is
 // built on first use in a temporary folder and reused by later runs.
 
-#include "core/Config.h"
-#include "core/RunState.h"
-#include "VirtualClock.h"
-#include "link/CommandQueue.h"
-#include "link/RconTransport.h"
-#include "link/Reasons.h"
+#include "engine/EngineParts.h"
 #include "logfeed/HttpAnswer.h"
-#include "logfeed/LogParser.h"
 #include "logfeed/LogTail.h"
-#include "logs/ActivityLog.h"
-#include "permissions/GroupLookup.h"
-#include "permissions/GroupTable.h"
-#include "players/OnlineList.h"
-#include "players/PlayerArrivals.h"
-#include "players/PlayerDatabase.h"
-#include "players/SlotTable.h"
-#include "players/StatusPoller.h"
+
+#include "TestSupport.h"
+#include "VirtualClock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -121,22 +110,19 @@ QStringList statusReply(int players)
 void benchDatabase(const QString& home)
 {
     VirtualClock clock;
-    Config config;
-    config.MaxClients = 19;
-    RunState state;
-    state.GameRunning = true;
-    state.LogLive = true;
-    GroupTable groups;
-    ActivityLog log(clock, config, state, home + QStringLiteral("/Logs"));
-    config.ServerMode = true; // no log files: the database is what is measured
+    test::ScriptedPrompts prompts;
+    EngineParts parts(clock, prompts, home);
+    parts.config.MaxClients = 19;
+    parts.slots.setMaxClients(19);
+    parts.state.GameRunning = true;
+    parts.state.LogLive = true;
+    parts.config.ServerMode = true; // no log files: the database is what is measured
 
     QElapsedTimer timer;
     timer.start();
-    PlayerDatabase db(clock);
-    const auto opened = db.open(QStringLiteral("Data\\bench-1m.sqlite"), home);
-    const int count = db.GetNumofRecords();
-    OnlineList online;
-    online.SetOnlineView(config.MaxClients);
+    const auto opened = parts.database.open(QStringLiteral("Data\\bench-1m.sqlite"), home);
+    const int count = parts.database.GetNumofRecords();
+    parts.online.SetOnlineView(parts.config.MaxClients);
     const double startupMs = timer.nsecsElapsed() / 1e6;
     if (!opened.ok || count < Records) {
         std::fprintf(stderr, "bench database unusable (%d records)\n", count);
@@ -144,15 +130,7 @@ void benchDatabase(const QString& home)
     }
     print("startup_1m_db", startupMs, "ms");
 
-    SlotTable slots(config.MaxClients);
-    Reasons reasons;
-    RconTransport transport(clock, config, state, log);
-    CommandQueue queue(clock, state, transport.status(), transport, slots, reasons, log);
-    StatusPoller poller(clock, config, state, slots, online, transport, queue);
-    PlayerArrivals arrivals(db, groups, slots, online, queue, state, log);
-    poller.hooks().CheckAdminGroup = [&](const QString& guid) { return CheckAdminGroup(db, groups, guid); };
-    poller.hooks().CheckPlayerDB = [&](const StatusLine& line) { arrivals.CheckPlayerDB(line); };
-    poller.hooks().checkDban = [&](int slot) { arrivals.checkDban(slot); };
+    StatusPoller& poller = parts.poller;
 
     const QStringList reply = statusReply(18);
     poller.parseNames(reply); // the arrivals: records updated once
@@ -182,17 +160,13 @@ QByteArray chunked(const QByteArray& body, qsizetype start = 5000, qsizetype tot
 void benchLog(const QString& home)
 {
     VirtualClock clock;
-    Config config;
-    config.ServerMode = true;
-    config.MaxClients = 19;
-    RunState state;
-    state.LogLive = true;
-    GroupTable groups;
-    ActivityLog log(clock, config, state, home + QStringLiteral("/Logs"));
-    SlotTable slots(config.MaxClients);
-    OnlineList online;
-    PlayerDatabase db(clock); // never opened: no database work
-    LogParser parser(config, state, slots, online, groups, db, log);
+    test::ScriptedPrompts prompts;
+    EngineParts parts(clock, prompts, home); // its database is never opened: no database work
+    parts.config.ServerMode = true;
+    parts.config.MaxClients = 19;
+    parts.slots.setMaxClients(19);
+    parts.state.LogLive = true;
+    LogParser& parser = parts.parser;
 
     // A busy server's mix: mostly damage and kills, one line in ten chat.
     const QByteArray kill = "K;56089378;2;allies;big bad wolf;8326146;1;axis;Rook;ak47_gl_extclip_mp;65;MOD_HEAD_SHOT;head";
@@ -218,7 +192,7 @@ void benchLog(const QString& home)
     LogTail windowTail;
     for (const QByteArray& answer : std::as_const(answers)) {
         const QStringList fresh = windowTail.newLines(completeLogLines(HttpAnswer::parse(answer, false), 10000));
-        parser.ParseChat(fresh);
+        parser.handleBatch(fresh);
         lines += fresh.size();
     }
     const double windowRate = lines / (timer.nsecsElapsed() / 1e9);
@@ -237,7 +211,7 @@ void benchLog(const QString& home)
     timer.restart();
     for (const QByteArray& answer : std::as_const(replayAnswers)) {
         const QStringList fresh = replayTail.newLines(completeLogLines(HttpAnswer::parse(answer, false), 10000));
-        parser.ParseChat(fresh);
+        parser.handleBatch(fresh);
         replayLines += fresh.size();
     }
     const double replayRate = replayLines / (timer.nsecsElapsed() / 1e9);

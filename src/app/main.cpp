@@ -3,6 +3,7 @@
 #include "core/TerminationSignals.h"
 #include "core/ConsolePrompts.h"
 #include "engine/Engine.h"
+#include "engine/EngineParts.h"
 #include "core/Installation.h"
 #include "core/QtClock.h"
 #include "core/Version.h"

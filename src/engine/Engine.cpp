@@ -1,12 +1,16 @@
 #include "engine/Engine.h"
 
+#include "engine/EngineParts.h"
+
 #include "core/AdvancedEditor.h"
 #include "core/Clock.h"
 #include "core/Prompts.h"
 #include "core/SettingsLoader.h"
 #include "core/Version.h"
-#include "logs/ChatRtf.h"
-#include "permissions/GroupLookup.h"
+#include "core/LogListener.h"
+#include "logs/ChatArchive.h"
+
+#include <functional>
 
 namespace zentravo {
 
@@ -16,21 +20,34 @@ const QString CriticalText = QStringLiteral(
     "WARNING: Zentravo has detected an error that prevents it from running, please check all directories and make "
     "sure Data and Logs directories both exist and then restart!");
 
+// The status poll the game log calls for: once its history is read, and at
+// every map start.
+class LogPollRequests final : public LogListener {
+public:
+    explicit LogPollRequests(std::function<void()> request) : request_(std::move(request)) {}
+    void batchFinished(bool wasHistory) override
+    {
+        if (wasHistory)
+            request_();
+    }
+    void mapStarted(const MapStart&) override { request_(); }
+
+private:
+    std::function<void()> request_;
+};
+
 } // namespace
 
 Engine::Engine(Clock& clock, Prompts& prompts, QString homeDir, QObject* parent)
     : QObject(parent), clock_(clock), prompts_(prompts), homeDir_(std::move(homeDir)),
-      settings_(homeDir_ + QStringLiteral("/Data/Settings.txt")),
-      log_(clock_, config_, state_, homeDir_ + QStringLiteral("/Logs")),
-      transport_(clock_, config_, state_, log_),
-      queue_(clock_, state_, transport_.status(), transport_, slots_, reasons_, log_),
-      poller_(clock_, config_, state_, slots_, online_, transport_, queue_), db_(clock_),
-      arrivals_(db_, groups_, slots_, online_, queue_, state_, log_), downloader_(clock_, config_, log_),
-      parser_(config_, state_, slots_, online_, groups_, db_, log_), logHost_(QLatin1String(DefaultLogHost))
+      parts_(std::make_unique<EngineParts>(clock, prompts, homeDir_)), config_(parts_->config), state_(parts_->state),
+      settings_(parts_->settings), groups_(parts_->groups), log_(parts_->log), reasons_(parts_->reasons),
+      slots_(parts_->slots), online_(parts_->online), transport_(parts_->transport), queue_(parts_->queue),
+      poller_(parts_->poller), db_(parts_->database), downloader_(parts_->downloader), parser_(parts_->parser),
+      logHost_(QLatin1String(DefaultLogHost))
 {
     wireSubsystems();
 
-    settings_.setErrorReporter([this](const QString& message) { log_.SMS(message, colour::Red); });
     log_.setCriticalErrorHandler([this](const QString& reason) { raiseCriticalError(reason); });
 
     startupTimer_ = clock_.createTimer(1, true, [this] { startupSequence(); });
@@ -42,22 +59,34 @@ Engine::Engine(Clock& clock, Prompts& prompts, QString homeDir, QObject* parent)
 
 Engine::~Engine() = default;
 
+SubsystemRegistry& Engine::subsystems()
+{
+    return parts_->registry;
+}
+
+void Engine::setLogDelay(int seconds)
+{
+    logDelay_ = std::clamp(seconds, 1, LogDownloader::MaxWaitSeconds);
+}
+
+void Engine::SetShell(const QString& target)
+{
+    state_.ShellOnExit = target;
+}
+
+void Engine::setLogHost(const QString& host, quint16 port)
+{
+    logHost_ = host;
+    logPort_ = port;
+    downloader_.setHostOverride(host, port);
+}
+
 void Engine::wireSubsystems()
 {
-    connect(&transport_, &RconTransport::queueResumeRequested, &queue_, &CommandQueue::start);
-
-    PlayerHooks& players = poller_.hooks();
-    players.CheckAdminGroup = [this](const QString& guid) { return CheckAdminGroup(db_, groups_, guid); };
-    players.CheckPlayerDB = [this](const StatusLine& line) { arrivals_.CheckPlayerDB(line); };
-    players.checkDban = [this](int slot) { arrivals_.checkDban(slot); };
-
-    db_.setErrorReporter([this](const QString& message) { log_.SMS(message, colour::Red); });
-
-    connect(&downloader_, &LogDownloader::linesReceived, this, [this](const QStringList& lines) { parser_.ParseChat(lines); });
     connect(&downloader_, &LogDownloader::waitRequested, this, [this](int seconds) { setLogDelay(seconds); });
     connect(&downloader_, &LogDownloader::settingsReloadRequested, this, [this] { InputConfig(); });
-    parser_.hooks().statusPollRequested = [this] { statusPollTimer_->start(); };
-    parser_.hooks().saveChat = [this] { saveChatView(); };
+    logPollRequests_ = std::make_unique<LogPollRequests>([this] { statusPollTimer_->start(); });
+    parser_.addListener(logPollRequests_.get());
 }
 
 void Engine::start()
@@ -89,8 +118,8 @@ void Engine::startupSequence()
     queryServerVariables();
     setTitle();
     state_.GameRunning = true;
-    loadChatView();
     requestPlayerList();
+    parts_->registry.started();
     log_.SMS(QStringLiteral("Zentravo %1 Initalized").arg(QLatin1String(VersionText)), colour::Blue);
 }
 
@@ -108,6 +137,7 @@ bool Engine::InputConfig()
     groupsLoaded_ = groupsLoaded_ || result.sectionsRead.contains(Section::Permissions);
     log_.applyLimits();
     applyLoadedSettings();
+    parts_->registry.settingsApplied();
     if (result.sectionsRead.contains(Section::Players)) {
         columnsLoaded_ = true;
         Q_EMIT columnLayoutLoaded(config_.OnlineColumns, config_.PLColumns);
@@ -161,15 +191,7 @@ bool Engine::LoadPlayerDatabase()
 
 void Engine::saveChatView()
 {
-    QString error;
-    if (!rtf::save(log_.chatRtfPath(), log_.chatView().lines(), &error))
-        log_.SMS(QStringLiteral("Unable to save the chat log: ") + error, colour::Red);
-}
-
-void Engine::loadChatView()
-{
-    // What the tool wrote last time; a missing or foreign file is ignored.
-    log_.chatView().replace(rtf::load(log_.chatRtfPath()));
+    ChatArchive::saveView(log_);
 }
 
 void Engine::enterErrorState(const QString& reason)
@@ -225,6 +247,7 @@ void Engine::scheduleTick()
         statusTick_ = 1;
     if (statusTick_ == 1)
         Send10();
+    parts_->registry.scheduleTick();
     Q_EMIT statusRefresh();
 }
 
@@ -260,6 +283,7 @@ void Engine::ENDALL()
     log_.SMS(QStringLiteral("Shutting down..."), colour::Red);
     if (!state_.ConfigError && groupsLoaded_ && !groups_.SaveSettings(settings_))
         log_.SMS(QStringLiteral("Error Saving Setting!"), colour::Red);
+    parts_->registry.shuttingDown();
     downloader_.stop();
     queue_.shutDown(); // queued commands are discarded
     shutdownTimer_->start();

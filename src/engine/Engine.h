@@ -1,34 +1,37 @@
 #pragma once
 
-#include "core/Config.h"
-#include "core/RunState.h"
-#include "core/SettingsFile.h"
-#include "link/CommandQueue.h"
-#include "link/RconTransport.h"
-#include "link/Reasons.h"
-#include "logfeed/LogDownloader.h"
-#include "logfeed/LogParser.h"
-#include "logs/ActivityLog.h"
-#include "permissions/GroupTable.h"
-#include "players/OnlineList.h"
-#include "players/PlayerArrivals.h"
-#include "players/PlayerDatabase.h"
-#include "players/SlotTable.h"
-#include "players/StatusPoller.h"
-
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 namespace zentravo {
 
+class ActivityLog;
 class Clock;
+class CommandQueue;
+class GroupTable;
+class LogDownloader;
+class LogListener;
+class LogParser;
+class OnlineList;
+class PlayerDatabase;
 class Prompts;
+class RconTransport;
+class Reasons;
+class SettingsFile;
+class SlotTable;
+class StatusPoller;
+class SubsystemRegistry;
 class Timer;
+struct Config;
+struct EngineParts;
+struct RunState;
 
-// Owns the subsystems, runs the start-up sequence, the one-second schedule,
-// the critical error state and the orderly shut-down. One per program run.
+// Runs the start-up sequence, the one-second schedule, the critical error
+// state and the orderly shut-down over the parts and subsystems that
+// EngineParts builds. One per program run.
 class Engine : public QObject {
     Q_OBJECT
 public:
@@ -50,19 +53,19 @@ public:
     void enterErrorState(const QString& reason);
     // Opens the player database named by "Datapath"; false in the error state.
     bool LoadPlayerDatabase();
-    // Writes the chat view to Logs/Chat.rtf (after a batch, before viewing it).
+    // Writes the chat view to Logs/Chat.rtf, for the window to show it.
     void saveChatView();
 
     // One tick of the one-second schedule, and the status cycle step.
     void scheduleTick();
     void Send10();
     // The log download shortens or lengthens the current cycle (1 to 99 s).
-    void setLogDelay(int seconds) { logDelay_ = std::clamp(seconds, 1, LogDownloader::MaxWaitSeconds); }
+    void setLogDelay(int seconds);
 
     // Orderly shut-down and its final step.
     void ENDALL();
     void CloseAll();
-    void SetShell(const QString& target) { state_.ShellOnExit = target; }
+    void SetShell(const QString& target);
 
     // Operator actions.
     void updateConfig();
@@ -81,12 +84,7 @@ public:
 
     // Where game logs are fetched from: the host the Log URL names (the
     // build's log host for a bare path), unless overridden here.
-    void setLogHost(const QString& host, quint16 port)
-    {
-        logHost_ = host;
-        logPort_ = port;
-        downloader_.setHostOverride(host, port);
-    }
+    void setLogHost(const QString& host, quint16 port);
     const QString& logHost() const { return logHost_; }
     quint16 logPort() const { return logPort_; }
 
@@ -103,6 +101,8 @@ public:
     OnlineList& onlineList() { return online_; }
     StatusPoller& poller() { return poller_; }
     PlayerDatabase& database() { return db_; }
+    SubsystemRegistry& subsystems();
+    EngineParts& parts() { return *parts_; }
     LogDownloader& downloader() { return downloader_; }
     LogParser& parser() { return parser_; }
     RunState& runState() { return state_; }
@@ -143,24 +143,25 @@ private:
     Clock& clock_;
     Prompts& prompts_;
     QString homeDir_;
-    Config config_;
-    RunState state_;
-    SettingsFile settings_;
-    GroupTable groups_;
-    ActivityLog log_;
-    Reasons reasons_;
-    SlotTable slots_;
-    OnlineList online_;
-    RconTransport transport_;
-    CommandQueue queue_;
-    StatusPoller poller_;
-    PlayerDatabase db_;
-    PlayerArrivals arrivals_;
-    LogDownloader downloader_;
-    LogParser parser_;
+    std::unique_ptr<EngineParts> parts_;
+    // Short names for the shared parts the engine drives itself.
+    Config& config_;
+    RunState& state_;
+    SettingsFile& settings_;
+    GroupTable& groups_;
+    ActivityLog& log_;
+    Reasons& reasons_;
+    SlotTable& slots_;
+    OnlineList& online_;
+    RconTransport& transport_;
+    CommandQueue& queue_;
+    StatusPoller& poller_;
+    PlayerDatabase& db_;
+    LogDownloader& downloader_;
+    LogParser& parser_;
 
     void wireSubsystems();
-    void loadChatView();
+    std::unique_ptr<LogListener> logPollRequests_;
 
     QString logHost_;
     quint16 logPort_ = 80;

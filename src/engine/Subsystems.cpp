@@ -1,6 +1,10 @@
 #include "engine/EngineParts.h"
 
+#include "logs/ChatArchive.h"
+#include "permissions/OfflineBan.h"
+#include "permissions/PlayerGroups.h"
 #include "players/PlayerArrivals.h"
+#include "players/PresenceTracker.h"
 
 namespace zentravo {
 
@@ -8,8 +12,14 @@ void registerSubsystems(EngineParts& parts)
 {
     SubsystemContext& context = parts.context;
     SubsystemRegistry& registry = parts.registry;
-    // Who is in a slot first, then what is recorded of him.
-    registry.add(std::make_unique<PlayerArrivals>(context));
+    // A listed player's group first: what follows reads it from his slot.
+    PlayerGroups& playerGroups = registry.add(std::make_unique<PlayerGroups>(context));
+    // A chat line is shown and archived before anything acts on it.
+    registry.add(std::make_unique<ChatArchive>(context.log, playerGroups));
+    registry.add(std::make_unique<PlayerArrivals>(context, parts.poller));
+    registry.add(std::make_unique<OfflineBan>(context));
+    // Clears PlayerListChanged when a batch ends: whoever reads it then is added above.
+    registry.add(std::make_unique<PresenceTracker>(context));
 }
 
 } // namespace zentravo

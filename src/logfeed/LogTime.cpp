@@ -1,7 +1,6 @@
 #include "logfeed/LogTime.h"
 
 #include "core/NumberText.h"
-#include "players/PlayerSlot.h"
 
 #include <QDateTime>
 
@@ -31,16 +30,16 @@ QString ReturnUnixTime(const QString& stamp, int gmtIndex, const QString& patter
     return (zoned.isValid() ? zoned : shown).toString(format);
 }
 
-int SubtrackTime(const QString& stamp, PlayerSlot& slot)
+int secondsSinceLastStamp(const QString& stamp, QString& lastStamp)
 {
     QString value = stamp.trimmed().section(u' ', 0, 0);
     value.remove(u':');
-    if (slot.LastDamageTime.isEmpty()) {
-        slot.LastDamageTime = value;
+    if (lastStamp.isEmpty()) {
+        lastStamp = value;
         return 6;
     }
-    const qint64 difference = value.toLongLong() - slot.LastDamageTime.toLongLong();
-    slot.LastDamageTime = value;
+    const qint64 difference = value.toLongLong() - lastStamp.toLongLong();
+    lastStamp = value;
     return static_cast<qint16>(difference);
 }
 

@@ -4,8 +4,6 @@
 
 namespace zentravo {
 
-struct PlayerSlot;
-
 // The pattern used when "Chat Format" is empty.
 constexpr auto DefaultChatFormat = "HH:mm:ss";
 
@@ -17,7 +15,8 @@ constexpr auto DefaultChatFormat = "HH:mm:ss";
 // is returned unchanged.
 QString ReturnUnixTime(const QString& stamp, int gmtIndex, const QString& pattern);
 
-// Seconds since the slot's previous stamp (6 when it has none); stores the new one.
-int SubtrackTime(const QString& stamp, PlayerSlot& slot);
+// Seconds since the previous stamp (6 when there is none); stores the new one
+// in lastStamp. Callers keep one lastStamp per slot.
+int secondsSinceLastStamp(const QString& stamp, QString& lastStamp);
 
 } // namespace zentravo

@@ -1,40 +1,33 @@
 #pragma once
 
-#include "players/PlayerHooks.h"
-
-#include <functional>
+#include "core/PollListener.h"
+#include "core/Subsystem.h"
 
 namespace zentravo {
 
 class ActivityLog;
-class CommandQueue;
-class GroupTable;
 class OnlineList;
 class PlayerDatabase;
 class SlotTable;
+class StatusPoller;
 struct RunState;
+struct SubsystemContext;
 
-// What the status parse does with each listed player: the database record,
-// the arrival of a new occupant, the list row, and the offline ban.
-class PlayerArrivals {
+// Records every listed player in the player database, tells a new occupant
+// of a slot from the one already there, and fills his record's cells of the
+// online list. The slot's group was resolved before this listener runs.
+class PlayerArrivals final : public Subsystem, public PollListener {
 public:
-    PlayerArrivals(PlayerDatabase& db, const GroupTable& groups, SlotTable& slots, OnlineList& online,
-                   CommandQueue& queue, const RunState& state, ActivityLog& log);
+    PlayerArrivals(SubsystemContext& context, StatusPoller& poller);
 
-    // A new occupant: (slot, name, group, first visit). The welcome hooks in here.
-    std::function<void(int slot, const QString& name, const QString& group, bool isNew)> ComposeWelcome;
-
-    void CheckPlayerDB(const StatusLine& line);
-    void checkDban(int slot);
+    void playerListed(const StatusLine& line) override;
 
 private:
     PlayerDatabase& db_;
-    const GroupTable& groups_;
     SlotTable& slots_;
     OnlineList& online_;
-    CommandQueue& queue_;
     const RunState& state_;
-    ActivityLog& log_;
+    StatusPoller& poller_;
 };
 
 } // namespace zentravo

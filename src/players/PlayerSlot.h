@@ -4,7 +4,8 @@
 
 namespace zentravo {
 
-// One server slot as the tool knows it.
+// One server slot as the last status poll listed it. Subsystems keep their
+// own per-slot state (warnings, timers) in tables of their own.
 struct PlayerSlot {
     // Refilled by every status parse.
     QString Name;   // "" = free
@@ -17,20 +18,9 @@ struct PlayerSlot {
     int DbId = 0;
     QString DbIdText;
 
-    // Kept across polls until the occupant leaves or changes.
+    // The record of the occupant seen at the previous poll; differs from
+    // DbIdText exactly when a new occupant has arrived. "0" once vacated.
     QString LastDbIdText;
-    QString WelcomeText;
-    QString LastKillText;
-    int Health = 0;
-    int Downed = 0;
-    QString LastDamageTime;
-    int WeaponWarnings = 0;
-    bool WeaponWarnedInBatch = false;
-    int LanguageWarnings = 0;
-    bool LanguageWarnedInBatch = false;
-    int PingWarnings = 0;
-    int PingCheckMinute = 0;
-    bool RankShownInBatch = false;
 };
 
 } // namespace zentravo

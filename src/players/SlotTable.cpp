@@ -12,19 +12,31 @@ void SlotTable::ClearClients()
         slot.StatusSlot = maxClients_ + 1;
 }
 
+void SlotTable::clearListing(PlayerSlot& slot) const
+{
+    slot.Name.clear();
+    slot.Guid.clear();
+    slot.Group.clear();
+    slot.Ip.clear();
+    slot.Ping.clear();
+    slot.Score = QStringLiteral("0");
+    slot.StatusSlot = maxClients_ + 1;
+    slot.DbId = 0;
+    slot.DbIdText.clear();
+}
+
 void SlotTable::ClearPlayers()
 {
-    for (PlayerSlot& slot : slots_) {
-        slot.Name.clear();
-        slot.Guid.clear();
-        slot.Group.clear();
-        slot.Ip.clear();
-        slot.Ping.clear();
-        slot.Score = QStringLiteral("0");
-        slot.StatusSlot = maxClients_ + 1;
-        slot.DbId = 0;
-        slot.DbIdText.clear();
-    }
+    for (PlayerSlot& slot : slots_)
+        clearListing(slot);
+}
+
+void SlotTable::countOnlinePlayers()
+{
+    OnlinePlayerCount = DemoClientPresent ? OccupiedSlots - 1 : OccupiedSlots;
+    // The server's own count never reaches its slot count: one is the democlient's.
+    if (OnlinePlayerCount >= maxClients_)
+        OnlinePlayerCount = maxClients_ - 1;
 }
 
 bool SlotTable::FindClient(const QString& slotText) const
@@ -54,9 +66,7 @@ void SlotTable::DetectNumofPlayers(const QString& defaultGroupName)
         if (!slot.Group.isEmpty() && slot.Group != defaultGroupName)
             ++OnlineAdminCount;
     }
-    OnlinePlayerCount = DemoClientPresent ? OccupiedSlots - 1 : OccupiedSlots;
-    if (OnlinePlayerCount == maxClients_)
-        OnlinePlayerCount = maxClients_ - 1;
+    countOnlinePlayers();
 }
 
 std::optional<int> SlotTable::RemovePlayerFromList(const QString& quitLine)
@@ -79,18 +89,7 @@ std::optional<int> SlotTable::RemovePlayerFromList(const QString& quitLine)
     // A late quit line must not evict whoever holds the slot now.
     if (!slot.Guid.isEmpty() && slot.Guid != guid)
         return std::nullopt;
-    slot.StatusSlot = maxClients_ + 1;
-    slot.Guid.clear();
-    slot.DbIdText.clear();
-    slot.Name.clear();
-    slot.Ping.clear();
-    slot.Ip.clear();
-    slot.Group.clear();
-    slot.DbId = 0;
-    slot.LastKillText.clear();
-    slot.WelcomeText.clear();
-    slot.PingWarnings = 0;
-    slot.PingCheckMinute = 0;
+    clearListing(slot);
     slot.LastDbIdText = QStringLiteral("0");
     return *number;
 }

@@ -35,6 +35,8 @@ public:
     void ClearPlayers();
     // True when the slot text is empty, not a 16-bit number, or already listed.
     bool FindClient(const QString& slotText) const;
+    // OnlinePlayerCount from OccupiedSlots: the democlient is not counted.
+    void countOnlinePlayers();
     // Recounts the players; defaultGroupName tells admins from everyone else.
     void DetectNumofPlayers(const QString& defaultGroupName);
 
@@ -52,6 +54,8 @@ public:
     int RepliesParsed = 0;
 
 private:
+    void clearListing(PlayerSlot& slot) const;
+
     int maxClients_ = 18;
     std::array<PlayerSlot, Slots> slots_;
 };

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Config.h"
 #include "core/NumberText.h"
+#include "core/PollListener.h"
 #include "core/RunState.h"
 #include "link/CommandQueue.h"
 #include "link/RconTransport.h"
@@ -67,6 +68,8 @@ void StatusPoller::parseNames(const QStringList& lines)
     slots_.OccupiedSlots = 0;
     slots_.ClearClients();
     slots_.ClearPlayers();
+    for (PollListener* listener : listeners_)
+        listener->pollStarted();
     bool firstWasPlayer = false;
 
     for (const QString& line : lines)
@@ -75,17 +78,19 @@ void StatusPoller::parseNames(const QStringList& lines)
     slots_.DemoClientPresent = slots_[0].Name == DemoClient;
     if (firstWasPlayer)
         --slots_.OccupiedSlots;
-    slots_.OnlinePlayerCount = slots_.DemoClientPresent ? slots_.OccupiedSlots - 1 : slots_.OccupiedSlots;
-    if (slots_.OnlinePlayerCount >= slots_.MaxClients())
-        slots_.OnlinePlayerCount = slots_.MaxClients() - 1;
+    slots_.countOnlinePlayers();
 
-    if (hooks_.refreshPlayerLog && config_.PLAutoUpdate)
-        hooks_.refreshPlayerLog();
     ++slots_.RepliesParsed;
     queue_.start();
     online_.ClearAllSlots(slots_);
-    if (hooks_.DoWelcomeCheck)
-        hooks_.DoWelcomeCheck();
+    for (PollListener* listener : listeners_)
+        listener->pollFinished();
+}
+
+void StatusPoller::announceArrival(const StatusLine& line, bool firstVisit)
+{
+    for (PollListener* listener : listeners_)
+        listener->playerArrived(line, firstVisit);
 }
 
 void StatusPoller::handleLine(QString text, bool& firstWasPlayer)
@@ -121,10 +126,6 @@ void StatusPoller::handleLine(QString text, bool& firstWasPlayer)
     line.name = name;
     line.guid = w[3];
     line.rawPing = w[2];
-    if (config_.AutokickUnknown && hooks_.CheckBadNames)
-        hooks_.CheckBadNames(line);
-    if (config_.AutokickXbox && hooks_.CheckBadxBox)
-        hooks_.CheckBadxBox(line);
 
     // The same player listed again right after himself. A player who merely
     // copies the name of the one before him is listed all the same.
@@ -154,10 +155,6 @@ void StatusPoller::handleLine(QString text, bool& firstWasPlayer)
         line.ip = entry.Ip;
         line.ping = entry.Ping;
         line.score = entry.Score;
-        if (hooks_.checkping)
-            hooks_.checkping(line);
-        if (hooks_.CheckAdminGroup)
-            entry.Group = hooks_.CheckAdminGroup(entry.Guid);
     }
     // The democlient's slot is listed too, so no later line can claim it.
     entry.StatusSlot = slot;
@@ -171,12 +168,11 @@ void StatusPoller::handleLine(QString text, bool& firstWasPlayer)
         online_.setCell(slot, OnlineList::Team, line.team);
         online_.setCell(slot, OnlineList::Score, entry.Score);
         online_.setCell(slot, OnlineList::Ping, entry.Ping);
-        online_.setCell(slot, OnlineList::Group, entry.Group);
     }
-    if (hooks_.CheckPlayerDB)
-        hooks_.CheckPlayerDB(line);
-    if (hooks_.checkDban)
-        hooks_.checkDban(slot);
+    if (!demo) {
+        for (PollListener* listener : listeners_)
+            listener->playerListed(line);
+    }
 
     ++slots_.OccupiedSlots;
     if (demo)

@@ -1,15 +1,16 @@
 #pragma once
 
-#include "players/PlayerHooks.h"
-
 #include <QObject>
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace zentravo {
 
 class Clock;
+class PollListener;
+struct StatusLine;
 class CommandQueue;
 class OnlineList;
 class RconTransport;
@@ -20,7 +21,8 @@ struct RunState;
 struct StatusState;
 
 // Asks the server for its player list ("teamstatus") and rebuilds the slot
-// table and the online list from the reply.
+// table and the online list from the reply. What a listed player means for
+// the rest of the program (his group, his record, a ban) is for its listeners.
 class StatusPoller : public QObject {
     Q_OBJECT
 public:
@@ -30,7 +32,10 @@ public:
                  RconTransport& transport, CommandQueue& queue, QObject* parent = nullptr);
     ~StatusPoller() override;
 
-    PlayerHooks& hooks() { return hooks_; }
+    // Hears every parse, in the order added; not owned.
+    void addListener(PollListener* listener) { listeners_.push_back(listener); }
+    // Tells every listener that a listed player is a new occupant of his slot.
+    void announceArrival(const StatusLine& line, bool firstVisit);
 
     void StatusRequest();
     void PrepStatus();
@@ -47,7 +52,7 @@ private:
     RconTransport& transport_;
     StatusState& status_;
     CommandQueue& queue_;
-    PlayerHooks hooks_;
+    std::vector<PollListener*> listeners_;
     std::unique_ptr<Timer> deferred_;
 };
 

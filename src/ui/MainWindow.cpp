@@ -2,6 +2,7 @@
 
 #include "core/AdvancedEditor.h"
 #include "engine/Engine.h"
+#include "engine/EngineParts.h"
 #include "core/Prompts.h"
 #include "ui/LogViewWidget.h"
 #include "ui/LogViewerWindow.h"

@@ -3,6 +3,7 @@
 // Engine and server time are both virtual; only socket I/O runs for real.
 
 #include "engine/Engine.h"
+#include "engine/EngineParts.h"
 #include "core/Installation.h"
 #include "VirtualClock.h"
 #include "gamesim/GameSimFixture.h"
@@ -128,7 +129,6 @@ private Q_SLOTS:
         Live live;
         QVERIFY(live.server.ok());
         const int rook = live.join("Rook", "8326146");
-        live.engine->poller().hooks();
         live.engine->start();
         live.run(3000);
         QCOMPARE(live.engine->slots()[rook].Guid, QStringLiteral("8326146"));

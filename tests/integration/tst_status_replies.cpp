@@ -3,7 +3,9 @@
 // and the arrivals must be those of a reply that comes whole.
 // Engine and server time are both virtual; only socket I/O runs for real.
 
+#include "core/PollListener.h"
 #include "engine/Engine.h"
+#include "engine/EngineParts.h"
 #include "core/Installation.h"
 #include "VirtualClock.h"
 #include "gamesim/GameSimFixture.h"
@@ -98,19 +100,16 @@ Outcome runWith(int datagramSize)
     ScriptedPrompts prompts;
     Engine engine(clock, prompts, home.path());
     engine.setLogHost(QStringLiteral("127.0.0.1"), sim.httpPort());
-    // An arrival resets the slot's warnings: a marker left in them tells
-    // which listed players the tool took for new occupants.
-    PlayerHooks& hooks = engine.poller().hooks();
-    hooks.CheckPlayerDB = [&, recordPlayer = hooks.CheckPlayerDB](const StatusLine& line) {
-        PlayerSlot& slot = engine.slots()[line.slot];
-        const int warnings = slot.WeaponWarnings;
-        slot.WeaponWarnings = -1;
-        recordPlayer(line);
-        if (slot.WeaponWarnings == 0)
-            out.arrivals << QStringLiteral("%1 %2").arg(line.slot).arg(line.name);
-        else
-            slot.WeaponWarnings = warnings;
-    };
+    // Which listed players the tool took for new occupants.
+    struct ArrivalRecorder final : PollListener {
+        QStringList& arrivals;
+        explicit ArrivalRecorder(QStringList& a) : arrivals(a) {}
+        void playerArrived(const StatusLine& line, bool) override
+        {
+            arrivals << QStringLiteral("%1 %2").arg(line.slot).arg(line.name);
+        }
+    } arrivalRecorder(out.arrivals);
+    engine.poller().addListener(&arrivalRecorder);
     auto run = [&](qint64 ms) {
         for (qint64 t = 0; t < ms; t += 50) {
             clock.advance(50);
@@ -129,7 +128,7 @@ Outcome runWith(int datagramSize)
     for (int i = 0; i < SlotTable::Slots; ++i) {
         const PlayerSlot& s = slots[i];
         out.table << QStringList{QString::number(i), s.Name, s.Guid, s.Group, s.Ip, s.Ping, s.Score,
-                                 QString::number(s.StatusSlot), s.DbIdText, s.LastDbIdText, s.WelcomeText}
+                                 QString::number(s.StatusSlot), s.DbIdText, s.LastDbIdText}
                          .join(u'|');
     }
     out.table << QStringLiteral("occupied %1 online %2").arg(slots.OccupiedSlots).arg(slots.OnlinePlayerCount);

@@ -1,6 +1,5 @@
 #include "logfeed/LogTail.h"
 #include "logfeed/LogTime.h"
-#include "players/PlayerSlot.h"
 
 #include <QDateTime>
 #include <QTest>
@@ -248,10 +247,10 @@ private Q_SLOTS:
 
     void timeSinceLastStamp()
     {
-        PlayerSlot slot;
-        QCOMPARE(SubtrackTime(QStringLiteral(" 100 D;x"), slot), 6);
-        QCOMPARE(SubtrackTime(QStringLiteral("103"), slot), 3);
-        QCOMPARE(SubtrackTime(QStringLiteral("1:50"), slot), 47); // minute:second stamps as digits
+        QString last;
+        QCOMPARE(secondsSinceLastStamp(QStringLiteral(" 100 D;x"), last), 6);
+        QCOMPARE(secondsSinceLastStamp(QStringLiteral("103"), last), 3);
+        QCOMPARE(secondsSinceLastStamp(QStringLiteral("1:50"), last), 47); // minute:second stamps as digits
     }
 };
 

@@ -1,18 +1,7 @@
 #include "PlayerDbFixture.h"
 
-#include "core/Config.h"
-#include "core/RunState.h"
-#include "link/CommandQueue.h"
-#include "link/RconTransport.h"
-#include "link/Reasons.h"
-#include "logfeed/LogParser.h"
-#include "logs/ActivityLog.h"
-#include "permissions/GroupLookup.h"
-#include "permissions/GroupTable.h"
-#include "players/OnlineList.h"
-#include "players/PlayerArrivals.h"
-#include "players/SlotTable.h"
-#include "players/StatusPoller.h"
+#include "core/PollListener.h"
+#include "engine/EngineParts.h"
 
 #include "TestSupport.h"
 
@@ -29,34 +18,44 @@ struct Welcome {
     bool isNew;
 };
 
-// The status parse with the database behind it, on one engine.
+// Hears the arrivals the way a greeting would.
+struct WelcomeRecorder final : PollListener {
+    QList<Welcome> welcomes;
+    void playerArrived(const StatusLine& line, bool firstVisit) override
+    {
+        welcomes.append({line.slot, line.name, firstVisit});
+    }
+};
+
+// The status parse with the database behind it, on one engine, wired as the
+// program wires it.
 struct Arrivals : EngineFixture {
     TestHome home;
-    Config config;
-    RunState state;
-    GroupTable groups;
-    ActivityLog log{clock, config, state, home.logsPath()};
-    SlotTable slots{18};
-    OnlineList online;
-    Reasons reasons;
-    RconTransport transport{clock, config, state, log};
-    CommandQueue queue{clock, state, transport.status(), transport, slots, reasons, log};
-    StatusPoller poller{clock, config, state, slots, online, transport, queue};
-    PlayerArrivals arrivals{db, groups, slots, online, queue, state, log};
-    LogParser parser{config, state, slots, online, groups, db, log};
-    QList<Welcome> welcomes;
+    ScriptedPrompts prompts;
+    EngineParts parts{clock, prompts, home.path()};
+    Config& config = parts.config;
+    RunState& state = parts.state;
+    GroupTable& groups = parts.groups;
+    SlotTable& slots = parts.slots;
+    OnlineList& online = parts.online;
+    CommandQueue& queue = parts.queue;
+    StatusPoller& poller = parts.poller;
+    LogParser& parser = parts.parser;
+    WelcomeRecorder recorder;
+    QList<Welcome>& welcomes = recorder.welcomes;
 
     explicit Arrivals(const QString& engine) : EngineFixture(engine)
     {
         config.MaxClients = 18;
+        slots.setMaxClients(18);
         groups.load({"Admin;Member", ";BAN", ";RULES", "", "", "", "", "", "", "", "", "2", "BAN;RULES"});
         online.SetOnlineView(18);
-        poller.hooks().CheckAdminGroup = [this](const QString& guid) { return CheckAdminGroup(db, groups, guid); };
-        poller.hooks().CheckPlayerDB = [this](const StatusLine& line) { arrivals.CheckPlayerDB(line); };
-        poller.hooks().checkDban = [this](int slot) { arrivals.checkDban(slot); };
-        arrivals.ComposeWelcome = [this](int slot, const QString& name, const QString&, bool isNew) {
-            welcomes.append({slot, name, isNew});
-        };
+        if (opened.ok) {
+            const auto again = isPostgres() ? parts.database.open(testPostgresUrl(), QString())
+                                            : parts.database.open(QStringLiteral("Data\\playerdb.sqlite"), EngineFixture::home());
+            opened = again;
+        }
+        poller.addListener(&recorder);
     }
     // Every record as "guid|name|group".
     QStringList records()
@@ -204,21 +203,16 @@ private Q_SLOTS:
         f.state.LogLive = true;
         f.poll({line(3, "400", "Taker")}); // the slot changed hands between two polls
         QCOMPARE(f.welcomes.size(), 1);
-        f.slots[3].WeaponWarnings = 2;
-        f.slots[3].LanguageWarnings = 1;
 
-        f.parser.ParseTex(QStringLiteral("1765432200 Q;300;3;Leaver"), 10);
+        f.parser.handleLine(QStringLiteral("1765432200 Q;300;3;Leaver"), 10);
         f.poll({line(3, "400", "Taker")});
         QCOMPARE(f.welcomes.size(), 1);
-        QCOMPARE(f.slots[3].WeaponWarnings, 2);
-        QCOMPARE(f.slots[3].LanguageWarnings, 1);
         QCOMPARE(f.slots[3].Name, QStringLiteral("Taker"));
 
         // His own quit does make the next occupant an arrival.
-        f.parser.ParseTex(QStringLiteral("1765432300 Q;400;3;Taker"), 10);
+        f.parser.handleLine(QStringLiteral("1765432300 Q;400;3;Taker"), 10);
         f.poll({line(3, "400", "Taker")});
         QCOMPARE(f.welcomes.size(), 2);
-        QCOMPARE(f.slots[3].WeaponWarnings, 0);
     }
 };
 

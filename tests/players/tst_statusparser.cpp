@@ -1,3 +1,4 @@
+#include "core/PollListener.h"
 #include "players/OnlineList.h"
 #include "players/StatusPoller.h"
 
@@ -41,10 +42,26 @@ const QByteArray FullReply =
 
 const QByteArray Header("\xFF\xFF\xFF\xFF\x01print\n", 11);
 
+// Stands in for the listeners of a poll: gives each listed player a group
+// (as the group subsystem does first) and notes what it was handed.
+struct RecordingListener final : PollListener {
+    SlotTable& slots;
+    QStringList& handedOn;
+    RecordingListener(SlotTable& s, QStringList& h) : slots(s), handedOn(h) {}
+    void playerListed(const StatusLine& l) override
+    {
+        slots[l.slot].Group = l.guid == u"8326146" ? QStringLiteral("Admin") : QStringLiteral("Member");
+        handedOn << QStringList{"record", l.slotText, l.name, l.guid, l.ip, l.score, l.team, l.ping, l.rawPing}.join(
+            u'|');
+        handedOn << QStringLiteral("ban|%1").arg(l.slot);
+    }
+};
+
 struct Fixture : QueueFixture {
     OnlineList online;
     StatusPoller poller{clock, config, state, slots, online, transport, queue};
     QStringList handedOn; // what the database, arrivals and offline bans were given, in order
+    RecordingListener listener{slots, handedOn};
 
     explicit Fixture(int maxClients = 18)
     {
@@ -52,12 +69,7 @@ struct Fixture : QueueFixture {
         slots.setMaxClients(maxClients);
         online.SetOnlineView(maxClients);
         state.GameRunning = false;
-        poller.hooks().CheckAdminGroup = [](const QString& guid) { return guid == u"8326146" ? "Admin" : "Member"; };
-        poller.hooks().CheckPlayerDB = [this](const StatusLine& l) {
-            handedOn << QStringList{"record", l.slotText, l.name, l.guid, l.ip, l.score, l.team, l.ping, l.rawPing}
-                            .join(u'|');
-        };
-        poller.hooks().checkDban = [this](int slot) { handedOn << QStringLiteral("ban|%1").arg(slot); };
+        poller.addListener(&listener);
     }
     // One request answered by these datagram bodies; the reply is complete
     // once the server has been quiet for a moment.
@@ -156,7 +168,6 @@ private Q_SLOTS:
         // stored and as the server wrote it. Everyone listed but the zombie.
         QCOMPARE(f.handedOn.filter(QStringLiteral("record|")),
                  (QStringList{
-                     "record|0|democlient|0|||0||0",
                      "record|1|Rook|8326146|10.20.30.40|200|1|47|47",
                      "record|2|big bad wolf|56089378|10.20.30.41|1360|2|61|61",
                      "record|3|[TAG]Marauder|69406003|10.20.30.42|470|1|97|97",
@@ -174,7 +185,7 @@ private Q_SLOTS:
                      "record|15|Old Man Jenkins|15151515|10.20.30.54|300|1|70|70",
                      QStringLiteral("record|17|Sp\u00e4tz\u00fc|17171717|10.20.30.56|60|1|30|30"),
                  }));
-        QCOMPARE(f.handedOn.filter(QStringLiteral("ban|")).size(), 17);
+        QCOMPARE(f.handedOn.filter(QStringLiteral("ban|")).size(), 16); // never the democlient
         QCOMPARE(f.online.cell(10, OnlineList::Team), QStringLiteral("1")); // nine columns
         QVERIFY(!f.transport.status().StatusBusy);
 
@@ -402,12 +413,16 @@ private Q_SLOTS:
         QFETCH(bool, vacated);
         Fixture f;
         f.receive(FullReply);
-        f.slots[1].PingWarnings = 2;
+        const QStringList before = f.table();
         f.slots.RemovePlayerFromList(quit);
         QCOMPARE(f.slots[1].Name.isEmpty(), vacated);
-        QCOMPARE(f.slots[1].PingWarnings, vacated ? 0 : 2);
-        if (vacated)
-            QCOMPARE(f.slots[1].LastDbIdText, QStringLiteral("0"));
+        if (!vacated) {
+            QCOMPARE(f.table(), before);
+        } else {
+            const PlayerSlot& s = f.slots[1];
+            QCOMPARE((QStringList{s.Guid, s.Group, s.Ip, s.Ping, s.Score, s.DbIdText, s.LastDbIdText}),
+                     (QStringList{"", "", "", "", "0", "", "0"}));
+        }
     }
 
     void democlientQuitOnlyClearsPresence()

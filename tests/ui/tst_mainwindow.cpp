@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+#include "engine/EngineParts.h"
 #include "VirtualClock.h"
 #include "ui/LogViewWidget.h"
 #include "ui/LogViewerWindow.h"

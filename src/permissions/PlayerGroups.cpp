@@ -1,0 +1,31 @@
+#include "permissions/PlayerGroups.h"
+
+#include "core/SubsystemContext.h"
+#include "permissions/GroupLookup.h"
+#include "permissions/GroupTable.h"
+#include "players/SlotTable.h"
+
+namespace zentravo {
+
+PlayerGroups::PlayerGroups(SubsystemContext& context)
+    : db_(context.database), groups_(context.groups), slots_(context.slots)
+{
+}
+
+void PlayerGroups::playerListed(const StatusLine& line)
+{
+    if (SlotTable::isSlot(line.slot))
+        slots_[line.slot].Group = CheckAdminGroup(db_, groups_, line.guid);
+}
+
+void PlayerGroups::batchFinished(bool)
+{
+    slots_.DetectNumofPlayers(groups_.entry(groups_.DefaultGroup()).Name);
+}
+
+bool PlayerGroups::isAdmin(const QString& guid) const
+{
+    return CheckAdminGroupNODB(slots_, groups_, guid).toInt() != groups_.DefaultGroup();
+}
+
+} // namespace zentravo
