@@ -9,7 +9,7 @@ namespace zentravo {
 HeadlessRun::HeadlessRun(Engine& engine, std::FILE* out, std::FILE* err, QObject* parent)
     : QObject(parent), engine_(engine), out_(out), err_(err), gameEvents_(out)
 {
-    connect(&engine_.log(), &ActivityLog::reported, this, [this](const QString& line, int) {
+    connect(&engine_.log(), &ActivityLog::reported, this, [this](const QString& line, Severity) {
         std::fprintf(out_, "%s\n", line.toLocal8Bit().constData());
         std::fflush(out_);
     });

@@ -1,7 +1,7 @@
 #include "core/SettingsCatalogue.h"
 
 #include "core/NumberText.h"
-#include "permissions/GroupTable.h"
+#include "core/PermissionsSection.h"
 
 #include <array>
 
@@ -106,7 +106,7 @@ std::span<const SectionInfo> settingsSections()
     return Sections;
 }
 
-std::optional<QString> applySection(Section section, const QStringList& v, Config& c, GroupTable& groups,
+std::optional<QString> applySection(Section section, const QStringList& v, Config& c, PermissionsSection& groups,
                                     QStringList& notes)
 {
     Numbers n;

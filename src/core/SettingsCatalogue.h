@@ -11,7 +11,7 @@
 
 namespace zentravo {
 
-class GroupTable;
+class PermissionsSection;
 
 enum class Section {
     ModSettings,
@@ -42,7 +42,7 @@ std::span<const SectionInfo> settingsSections();
 // Applies the value texts of one section (already taken by position) to the
 // configuration and the group table. Corrections of unusable values are
 // described in notes; an error description means the load must fail.
-std::optional<QString> applySection(Section section, const QStringList& values, Config& config, GroupTable& groups,
+std::optional<QString> applySection(Section section, const QStringList& values, Config& config, PermissionsSection& groups,
                                     QStringList& notes);
 
 // The version the program writes and understands.

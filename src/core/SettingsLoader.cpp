@@ -33,7 +33,7 @@ const QStringList MigrationLines = {
 
 } // namespace
 
-SettingsLoader::SettingsLoader(SettingsFile& file, Config& config, GroupTable& groups, Prompts& prompts)
+SettingsLoader::SettingsLoader(SettingsFile& file, Config& config, PermissionsSection& groups, Prompts& prompts)
     : file_(file), config_(config), groups_(groups), prompts_(prompts)
 {
 }

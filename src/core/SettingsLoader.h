@@ -11,7 +11,7 @@
 
 namespace zentravo {
 
-class GroupTable;
+class PermissionsSection;
 class Prompts;
 class SettingsFile;
 
@@ -25,7 +25,7 @@ struct LoadResult {
 // lines taken by position, the version migrated on the way.
 class SettingsLoader {
 public:
-    SettingsLoader(SettingsFile& file, Config& config, GroupTable& groups, Prompts& prompts);
+    SettingsLoader(SettingsFile& file, Config& config, PermissionsSection& groups, Prompts& prompts);
 
     LoadResult InputConfig();
 
@@ -40,7 +40,7 @@ private:
 
     SettingsFile& file_;
     Config& config_;
-    GroupTable& groups_;
+    PermissionsSection& groups_;
     Prompts& prompts_;
 };
 

@@ -120,7 +120,7 @@ void Engine::startupSequence()
     state_.GameRunning = true;
     requestPlayerList();
     parts_->registry.started();
-    log_.SMS(QStringLiteral("Zentravo %1 Initalized").arg(QLatin1String(VersionText)), colour::Blue);
+    log_.report(Severity::Notice, QStringLiteral("Zentravo %1 Initalized").arg(QLatin1String(VersionText)));
 }
 
 bool Engine::InputConfig()
@@ -128,8 +128,8 @@ bool Engine::InputConfig()
     SettingsLoader loader(settings_, config_, groups_, prompts_);
     const LoadResult result = loader.InputConfig();
     if (result.error) {
-        log_.SMS(*result.error);
-        log_.SMS(QStringLiteral("Unable to access Config File!"), colour::Red);
+        log_.report(Severity::Info, *result.error);
+        log_.report(Severity::Error, QStringLiteral("Unable to access Config File!"));
         raiseCriticalError(*result.error);
         return false;
     }
@@ -143,8 +143,8 @@ bool Engine::InputConfig()
         Q_EMIT columnLayoutLoaded(config_.OnlineColumns, config_.PLColumns);
     }
     for (const QString& note : result.notes)
-        log_.SMS(note, colour::Red);
-    log_.SMS(QStringLiteral("Read Config File"));
+        log_.report(Severity::Warning, note);
+    log_.report(Severity::Info, QStringLiteral("Read Config File"));
     logDelay_ = config_.LogTimeout;
     scheduleTimer_->start();
     Q_EMIT serverModeChanged(config_.ServerMode);
@@ -177,9 +177,9 @@ bool Engine::LoadPlayerDatabase()
     else
         result = db_.open(config_.Datapath, homeDir_);
     for (const QString& note : result.notes)
-        log_.SMS(note);
+        log_.report(Severity::Info, note);
     if (!result.ok) {
-        log_.SMS(result.error, colour::Red);
+        log_.report(Severity::Error, result.error);
         prompts_.error(QStringLiteral("Database"), failure);
         enterErrorState(result.error);
         return false;
@@ -280,9 +280,9 @@ void Engine::ENDALL()
         return; // already shutting down (a second Ctrl-C, a second close)
     shuttingDown_ = true;
     startupTimer_->stop(); // a stop before the start-up tick: it never runs
-    log_.SMS(QStringLiteral("Shutting down..."), colour::Red);
+    log_.report(Severity::Warning, QStringLiteral("Shutting down..."));
     if (!state_.ConfigError && groupsLoaded_ && !groups_.SaveSettings(settings_))
-        log_.SMS(QStringLiteral("Error Saving Setting!"), colour::Red);
+        log_.report(Severity::Error, QStringLiteral("Error Saving Setting!"));
     parts_->registry.shuttingDown();
     downloader_.stop();
     queue_.shutDown(); // queued commands are discarded
@@ -301,7 +301,7 @@ void Engine::CloseAll()
         if (!widths.isEmpty())
             settings_.SaveTSettings(widths);
     }
-    log_.SMS(QStringLiteral("Shutting down..."));
+    log_.report(Severity::Info, QStringLiteral("Shutting down..."));
     scheduleTimer_->stop();
     statusPollTimer_->stop();
     queue_.shutDown();
@@ -377,7 +377,7 @@ void Engine::toggleServerMode()
     InputConfig();
     config_.ServerMode = on;
     Q_EMIT serverModeChanged(on);
-    log_.SMS(on ? QStringLiteral("Server Mode has been enabled") : QStringLiteral("Server Mode has been disabled"));
+    log_.report(Severity::Info, on ? QStringLiteral("Server Mode has been enabled") : QStringLiteral("Server Mode has been disabled"));
 }
 
 QString Engine::advancedEditorText() const
@@ -425,11 +425,10 @@ void Engine::loadFirst()
 
 void Engine::reportFirstRunHints()
 {
-    log_.SMS(QStringLiteral("Welcome to the Zentravo Version %1!").arg(QLatin1String(VersionText)), colour::Blue);
-    log_.SMS(QStringLiteral("Begin setup by going to the Players tab -> Permissions, for more info go to %1")
-                 .arg(QLatin1String(ProductSite)),
-             colour::Blue);
-    log_.SMS(QStringLiteral("Make sure your maps and playlists are set under Game Settings -> Playlists"), colour::Blue);
+    log_.report(Severity::Notice, QStringLiteral("Welcome to the Zentravo Version %1!").arg(QLatin1String(VersionText)));
+    log_.report(Severity::Notice, QStringLiteral("Begin setup by going to the Players tab -> Permissions, for more info go to %1")
+                 .arg(QLatin1String(ProductSite)));
+    log_.report(Severity::Notice, QStringLiteral("Make sure your maps and playlists are set under Game Settings -> Playlists"));
 }
 
 void Engine::applyFirstRunDefaults()

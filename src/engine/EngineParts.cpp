@@ -11,8 +11,8 @@ EngineParts::EngineParts(Clock& clock_, Prompts& prompts_, const QString& homeDi
       context{clock, config, state, log, prompts, queue, slots, online, database, groups}, registry(parser, poller)
 {
     QObject::connect(&transport, &RconTransport::queueResumeRequested, &queue, &CommandQueue::start);
-    database.setErrorReporter([this](const QString& message) { log.SMS(message, colour::Red); });
-    settings.setErrorReporter([this](const QString& message) { log.SMS(message, colour::Red); });
+    database.setErrorReporter([this](const QString& message) { log.report(Severity::Error, message); });
+    settings.setErrorReporter([this](const QString& message) { log.report(Severity::Error, message); });
     QObject::connect(&downloader, &LogDownloader::linesReceived, &downloader,
                      [this](const QStringList& lines) { parser.handleBatch(lines); });
     registerSubsystems(*this);

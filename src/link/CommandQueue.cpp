@@ -79,10 +79,9 @@ void CommandQueue::pump()
         if (!holder) {
             // Nothing builds such a line; a target we cannot check is not sent.
             commands_.removeFirst();
-            log_.SMS(QStringLiteral("Dropped a queued command with an unusable slot (%1): %2")
+            log_.report(Severity::Error, QStringLiteral("Dropped a queued command with an unusable slot (%1): %2")
                          .arg(next.target->slot)
-                         .arg(next.text),
-                     colour::Red);
+                         .arg(next.text));
             return;
         }
         if (*holder != next.target->guid) {

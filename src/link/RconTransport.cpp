@@ -93,9 +93,9 @@ quint16 RconTransport::statusLocalPort() const
 void RconTransport::reportSendError(QAbstractSocket::SocketError error, const QString& description)
 {
     if (error == QAbstractSocket::SocketAddressNotAvailableError)
-        log_.SMS(QStringLiteral("Unable to connect to server, check port"), colour::Red);
+        log_.report(Severity::Error, QStringLiteral("Unable to connect to server, check port"));
     else
-        log_.SMS(description, colour::Red);
+        log_.report(Severity::Error, description);
 }
 
 bool RconTransport::send(Endpoint& endpoint, const QString& command)
@@ -132,7 +132,7 @@ bool RconTransport::send(Endpoint& endpoint, const QString& command)
     });
     connect(socket, &QUdpSocket::errorOccurred, this, [this, &endpoint](QAbstractSocket::SocketError error) {
         if (endpoint.isStatus) {
-            log_.SMS(endpoint.socket->errorString());
+            log_.report(Severity::Info, endpoint.socket->errorString());
             status_.StatusBusy = false;
         } else {
             reportSendError(error, endpoint.socket->errorString());
@@ -230,12 +230,12 @@ void RconTransport::handleStatusDatagram(const QByteArray& datagram)
     status_.StatusAwaiting = false;
     if (status_.StatusSilenceReported) {
         status_.StatusSilenceReported = false;
-        log_.SMS(QStringLiteral("RCON connection re-established"));
+        log_.report(Severity::Info, QStringLiteral("RCON connection re-established"));
     }
 
     const QString cleaned = rcon::cleanReply(datagram, false);
     if (cleaned.mid(7, 14) == u"Invalid passwo")
-        log_.SMS(QStringLiteral("Invalid Password"), colour::Red);
+        log_.report(Severity::Error, QStringLiteral("Invalid Password"));
     log_.SmsConsole(cleaned);
     if (status_.StatusComplete)
         return; // a straggler of a reply already handled
@@ -273,7 +273,7 @@ void RconTransport::statusTimedOut()
         // Once per silence; the next answer is reported as the recovery.
         if (!status_.StatusSilenceReported) {
             status_.StatusSilenceReported = true;
-            log_.SMS(QStringLiteral("RCON connection error retrieving status - timeout"), colour::Red);
+            log_.report(Severity::Warning, QStringLiteral("RCON connection error retrieving status - timeout"));
         }
         return;
     }

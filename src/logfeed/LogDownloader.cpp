@@ -19,7 +19,7 @@ LogDownloader::LogDownloader(Clock& clock, const Config& config, ActivityLog& lo
     firstDownload_ = clock_.createTimer(FirstDownloadMs, true, [this] { startDownload(); });
     sender_ = clock_.createTimer(SenderMs, false, [this] { sendRequest(); });
     connectTimeout_ = clock_.createTimer(ConnectTimeoutMs, true, [this] {
-        log_.SMS(QStringLiteral("Connection timeout while connecting to ") + address_.host, colour::Red);
+        log_.report(Severity::Warning, QStringLiteral("Connection timeout while connecting to ") + address_.host);
         closeConnection();
         connectionLost_ = true;
     });
@@ -148,7 +148,7 @@ void LogDownloader::startDownload()
         // Nothing to fetch until the server is configured.
         connectTimeout_->stop();
         if (!noUrlReported_)
-            log_.SMS(QStringLiteral("No Log URL is set: the game log is not followed"), colour::Red);
+            log_.report(Severity::Error, QStringLiteral("No Log URL is set: the game log is not followed"));
         noUrlReported_ = true;
         return;
     }
@@ -157,9 +157,8 @@ void LogDownloader::startDownload()
     if (!address) {
         connectTimeout_->stop();
         if (!badUrlReported_)
-            log_.SMS(QStringLiteral("The Log URL \"%1\" cannot be used: it must be http://HOST[:PORT]/PATH")
-                         .arg(config_.LogUrl),
-                     colour::Red);
+            log_.report(Severity::Error, QStringLiteral("The Log URL \"%1\" cannot be used: it must be http://HOST[:PORT]/PATH")
+                         .arg(config_.LogUrl));
         badUrlReported_ = true;
         return;
     }
@@ -183,7 +182,7 @@ void LogDownloader::startDownload()
             return;
         }
         if (socket_)
-            log_.SMS(cleanNetworkText(socket_->errorString()), colour::Red);
+            log_.report(Severity::Error, cleanNetworkText(socket_->errorString()));
         closeConnection();
     });
     socket->connectToHost(address_.host, address_.port);
@@ -195,7 +194,7 @@ void LogDownloader::sendRequest()
         return;
     if (connectionLost_) {
         connectionLost_ = false;
-        log_.SMS(QStringLiteral("Connection to GameServers re-established"));
+        log_.report(Severity::Info, QStringLiteral("Connection to GameServers re-established"));
     }
     connectTimeout_->stop();
     answerTimeout_->start();
@@ -239,9 +238,8 @@ void LogDownloader::onAnswerTimeout()
     // Said now; an answer that still comes before the next cycle is read.
     overdue_ = true;
     if (reader_->bytesReceived() == 0)
-        log_.SMS(QStringLiteral("Error retrieving the log file, check the LOG URL is correct or it may be GameServers "
-                                "problem..."),
-                 colour::Red);
+        log_.report(Severity::Error, QStringLiteral("Error retrieving the log file, check the LOG URL is correct or it may be GameServers "
+                                "problem..."));
     else
         report(QStringLiteral("The log host's answer did not end within %1 seconds").arg(AnswerTimeoutMs / 1000));
 }
@@ -256,7 +254,7 @@ void LogDownloader::answerRead()
 {
     if (dropped_) {
         dropped_ = false;
-        log_.SMS(QStringLiteral("Connection to GameServers re-established"));
+        log_.report(Severity::Info, QStringLiteral("Connection to GameServers re-established"));
     }
 }
 
@@ -265,7 +263,7 @@ void LogDownloader::report(const QString& message)
     if (errorReported_)
         return;
     errorReported_ = true;
-    log_.SMS(message, colour::Red);
+    log_.report(Severity::Error, message);
 }
 
 void LogDownloader::reportDropped(const QString& message)
@@ -274,7 +272,7 @@ void LogDownloader::reportDropped(const QString& message)
     if (dropped_)
         return; // said once until an answer is read again
     dropped_ = true;
-    log_.SMS(message, colour::Red);
+    log_.report(Severity::Warning, message);
 }
 
 namespace {
@@ -316,7 +314,7 @@ void LogDownloader::evaluate(bool closed)
         closeConnection();
         tailBytes_ = step.nextTailBytes;
         if (!step.report.isEmpty())
-            log_.SMS(step.report, colour::Red);
+            log_.report(Severity::Warning, step.report);
         if (step.handOn)
             Q_EMIT linesReceived(step.lines);
         return;
@@ -374,10 +372,9 @@ bool LogDownloader::handleWait()
         return true;
     }
     if (!cappedWaitReported_)
-        log_.SMS(QStringLiteral("The log host asked to wait %1 seconds; the next download is in %2 seconds")
+        log_.report(Severity::Warning, QStringLiteral("The log host asked to wait %1 seconds; the next download is in %2 seconds")
                      .arg(digits.left(20))
-                     .arg(MaxWaitSeconds),
-                 colour::Red);
+                     .arg(MaxWaitSeconds));
     cappedWaitReported_ = true;
     Q_EMIT waitRequested(MaxWaitSeconds);
     return true;

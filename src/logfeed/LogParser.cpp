@@ -75,7 +75,7 @@ void LogParser::handleBatch(const QStringList& lines)
     }
 
     if (history)
-        log_.SMS(QStringLiteral("You can now send commands"));
+        log_.report(Severity::Info, QStringLiteral("You can now send commands"));
     state_.LogLive = true;
     notify([history](LogListener& l) { l.batchFinished(history); });
 }

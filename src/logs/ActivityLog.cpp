@@ -82,7 +82,21 @@ bool ActivityLog::appendToFile(const QString& path, const QString& line, QString
     return true;
 }
 
-void ActivityLog::SMS(const QString& message, int colour)
+int colourOf(Severity severity)
+{
+    switch (severity) {
+    case Severity::Warning:
+    case Severity::Error:
+        return colour::Red;
+    case Severity::Notice:
+        return colour::Blue;
+    case Severity::Info:
+        break;
+    }
+    return colour::Black;
+}
+
+void ActivityLog::report(Severity severity, const QString& message)
 {
     if (state_.ConfigError)
         return;
@@ -95,8 +109,8 @@ void ActivityLog::SMS(const QString& message, int colour)
             return;
         }
     }
-    Q_EMIT reported(line, colour);
-    serverView_.append(LogLine::plain(line, colour));
+    Q_EMIT reported(line, severity);
+    serverView_.append(LogLine::plain(line, colourOf(severity)));
     serverView_.trim();
 }
 
@@ -112,8 +126,7 @@ void ActivityLog::SmsConsole(const QString& text)
         const bool ok = appendToFile(consoleLogPath(), stamp() + text, &error);
         if (!ok && !consoleFileFailing_) {
             consoleFileFailing_ = true;
-            SMS(QStringLiteral("Unable to write %1: %2").arg(QDir::toNativeSeparators(consoleLogPath()), error),
-                colour::Red);
+            report(Severity::Error, QStringLiteral("Unable to write %1: %2").arg(QDir::toNativeSeparators(consoleLogPath()), error));
         } else if (ok) {
             consoleFileFailing_ = false;
         }

@@ -10,6 +10,12 @@
 
 namespace zentravo {
 
+// How much a report matters; the views choose how to show each.
+enum class Severity { Info, Notice, Warning, Error };
+
+// The server log view's colour of a report: errors and warnings red, notices blue.
+int colourOf(Severity severity);
+
 class Clock;
 struct Config;
 struct RunState;
@@ -26,7 +32,8 @@ public:
     // Called when Logs/Server.txt cannot be written: the critical error.
     void setCriticalErrorHandler(std::function<void(const QString&)> handler) { critical_ = std::move(handler); }
 
-    void SMS(const QString& message, int colour = colour::Black);
+    // Writes a report to the server log view and Logs/Server.txt.
+    void report(Severity severity, const QString& message);
     void SmsConsole(const QString& text);
     void SaveChatF(const QString& line);
     static void KillFile(const QString& path);
@@ -52,7 +59,7 @@ public:
 
 Q_SIGNALS:
     // Every report as it is written to Logs/Server.txt (headless prints it).
-    void reported(const QString& line, int colour);
+    void reported(const QString& line, Severity severity);
 
 private:
     bool appendToFile(const QString& path, const QString& line, QString* error = nullptr) const;

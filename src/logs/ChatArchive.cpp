@@ -13,7 +13,7 @@ bool ChatArchive::saveView(ActivityLog& log)
     QString error;
     if (rtf::save(log.chatRtfPath(), log.chatView().lines(), &error))
         return true;
-    log.SMS(QStringLiteral("Unable to save the chat log: ") + error, colour::Red);
+    log.report(Severity::Error, QStringLiteral("Unable to save the chat log: ") + error);
     return false;
 }
 

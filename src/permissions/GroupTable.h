@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PermissionsSection.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,7 +19,7 @@ struct Group {
 
 // The permission groups: 0 "Owner", 1..10 the operator's groups, 11 "Banned";
 // the default group for new players; the master command list.
-class GroupTable {
+class GroupTable final : public PermissionsSection {
 public:
     static constexpr int OwnerGroup = 0;
     static constexpr int BannedGroup = 11;
@@ -35,7 +37,7 @@ public:
     // Loads the 13 value texts of the [Permissions] section. Returns an error
     // description when the section cannot be applied (more than ten names).
     // A note is set when the default group had to be corrected.
-    std::optional<QString> load(const QStringList& values, QString* note = nullptr);
+    std::optional<QString> load(const QStringList& values, QString* note = nullptr) override;
 
     // Writes Level1..Level10 and Groups back to the settings file.
     bool SaveSettings(SettingsFile& file) const;

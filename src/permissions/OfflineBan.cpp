@@ -20,7 +20,7 @@ void OfflineBan::playerListed(const StatusLine& line)
     PlayerSlot& slot = slots_[line.slot];
     if (slot.Group != u"Banned" || slot.Ping == u"CNCT" || slot.Ping == u"999")
         return;
-    log_.SMS(QStringLiteral("Offline banning player: ") + slot.Name);
+    log_.report(Severity::Info, QStringLiteral("Offline banning player: ") + slot.Name);
     queue_.enqueueGuarded(QStringLiteral("banclient %1").arg(line.slot), {line.slot, slot.Guid});
     slot.Group = groups_.entry(groups_.DefaultGroup()).Name;
 }

@@ -43,8 +43,8 @@ private Q_SLOTS:
     void reportsGoToViewAndFile()
     {
         Fixture f;
-        f.log.SMS(QStringLiteral("first"), colour::Red);
-        f.log.SMS(QStringLiteral("second"));
+        f.log.report(Severity::Error, QStringLiteral("first"));
+        f.log.report(Severity::Info, QStringLiteral("second"));
         const QByteArray file = f.home.serverLog();
         QVERIFY(file.endsWith("] first\r\n" + f.log.stamp().toLatin1() + "second\r\n"));
         QVERIFY(file.startsWith('['));
@@ -61,7 +61,7 @@ private Q_SLOTS:
         f.config.ServerTime = 3;
         f.log.applyLimits();
         for (const char* text : {"r1", "r2", "r3", "r4", "r5"})
-            f.log.SMS(QLatin1String(text));
+            f.log.report(Severity::Info, QLatin1String(text));
         QCOMPARE(f.serverTexts(), (QStringList{"r3", "r4", "r5"}));
         // The file keeps everything.
         QCOMPARE(f.home.serverLog().count("\r\n"), 5);
@@ -73,9 +73,9 @@ private Q_SLOTS:
         f.config.ServerTime = 3;
         f.log.applyLimits();
         for (const char* text : {"a", "b", "b"})
-            f.log.SMS(QLatin1String(text));
+            f.log.report(Severity::Info, QLatin1String(text));
         QCOMPARE(f.serverTexts(), (QStringList{"a", "b", "b"}));
-        f.log.SMS(QStringLiteral("c"));
+        f.log.report(Severity::Info, QStringLiteral("c"));
         QCOMPARE(f.serverTexts(), (QStringList{"b", "c"}));
     }
 
@@ -114,7 +114,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.config.ServerMode = true;
-        f.log.SMS(QStringLiteral("shown only"));
+        f.log.report(Severity::Info, QStringLiteral("shown only"));
         f.log.SmsConsole(QStringLiteral("]teamstatus"));
         f.log.SmsConsole(QStringLiteral("reply"));
         f.log.SaveChatF(QStringLiteral("Player: hi"));
@@ -128,13 +128,13 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(QDir(f.home.logsPath()).removeRecursively());
         QSignalSpy reported(&f.log, &ActivityLog::reported);
-        f.log.SMS(QStringLiteral("lost"));
+        f.log.report(Severity::Info, QStringLiteral("lost"));
         QCOMPARE(f.criticals.size(), 1);
         QVERIFY(f.criticals.first().contains(u"Server.txt"));
         QCOMPARE(reported.count(), 0);
         // Once the error state is set, reports are silent.
         f.state.ConfigError = true;
-        f.log.SMS(QStringLiteral("silent"));
+        f.log.report(Severity::Info, QStringLiteral("silent"));
         QCOMPARE(f.criticals.size(), 1);
     }
 

@@ -101,7 +101,7 @@ private Q_SLOTS:
     void serverLogShowsLiteralText()
     {
         Fixture f;
-        f.engine.log().SMS(QStringLiteral("<b>^1Player</b> & co"), colour::Red);
+        f.engine.log().report(Severity::Error, QStringLiteral("<b>^1Player</b> & co"));
         auto* view = f.window.pages()->widget(0)->findChild<LogViewWidget*>();
         QVERIFY(view);
         const QString text = view->toPlainText();
