@@ -54,7 +54,7 @@ bool buildFixture(const QString& home, const Clock& clock)
         std::fprintf(stderr, "cannot open the bench database: %s\n", qPrintable(opened.error));
         return false;
     }
-    if (db.GetNumofRecords() >= Records)
+    if (db.recordCount() >= Records)
         return true;
     std::fprintf(stderr, "building a %d-record player database (first run only)...\n", Records);
     {
@@ -69,7 +69,7 @@ bool buildFixture(const QString& home, const Clock& clock)
         insert.prepare(QStringLiteral("INSERT INTO playerdb (UserName, \"Group\", guid, FirstSeen, lastseen, Server, "
                                       "kills, deaths) VALUES (?, 'D', ?, ?, ?, 'Bench', ?, ?)"));
         const QDateTime now = clock.now();
-        for (int i = db.GetNumofRecords(); i < Records; ++i) {
+        for (int i = db.recordCount(); i < Records; ++i) {
             insert.bindValue(0, QStringLiteral("Player%1").arg(i));
             insert.bindValue(1, guidOf(i));
             insert.bindValue(2, now);
@@ -121,8 +121,8 @@ void benchDatabase(const QString& home)
     QElapsedTimer timer;
     timer.start();
     const auto opened = parts.database.open(QStringLiteral("Data\\bench-1m.sqlite"), home);
-    const int count = parts.database.GetNumofRecords();
-    parts.online.SetOnlineView(parts.config.MaxClients);
+    const int count = parts.database.recordCount();
+    parts.online.createRows(parts.config.MaxClients);
     const double startupMs = timer.nsecsElapsed() / 1e6;
     if (!opened.ok || count < Records) {
         std::fprintf(stderr, "bench database unusable (%d records)\n", count);
@@ -133,12 +133,12 @@ void benchDatabase(const QString& home)
     StatusPoller& poller = parts.poller;
 
     const QStringList reply = statusReply(18);
-    poller.parseNames(reply); // the arrivals: records updated once
+    poller.parseReply(reply); // the arrivals: records updated once
     constexpr int Rounds = 200;
     QList<double> samples;
     for (int i = 0; i < Rounds; ++i) {
         timer.restart();
-        poller.parseNames(reply);
+        poller.parseReply(reply);
         samples << timer.nsecsElapsed() / 1e6;
     }
     std::sort(samples.begin(), samples.end());

@@ -42,7 +42,7 @@ HeadlessRun::~HeadlessRun()
 
 void HeadlessRun::terminate()
 {
-    engine_.ENDALL();
+    engine_.beginShutdown();
 }
 
 } // namespace zentravo

@@ -2,7 +2,7 @@
 
 namespace zentravo {
 
-QString RemoveCTag(const QString& name)
+QString withoutClanTag(const QString& name)
 {
     const QString trimmed = name.trimmed();
     if (!trimmed.startsWith(u'['))

@@ -119,7 +119,7 @@ QString SettingsFile::cleanValue(const QString& value)
     return clean;
 }
 
-QString SettingsFile::LoadTSettings(const QString& name) const
+QString SettingsFile::loadValue(const QString& name) const
 {
     const auto lines = readLines();
     if (!lines)
@@ -131,12 +131,12 @@ QString SettingsFile::LoadTSettings(const QString& name) const
     return {};
 }
 
-bool SettingsFile::SaveTSettings(const QString& name, const QString& value)
+bool SettingsFile::saveValue(const QString& name, const QString& value)
 {
-    return SaveTSettings({{name, value}});
+    return saveValue({{name, value}});
 }
 
-bool SettingsFile::SaveTSettings(const QList<std::pair<QString, QString>>& values)
+bool SettingsFile::saveValue(const QList<std::pair<QString, QString>>& values)
 {
     auto lines = readLines();
     if (!lines)

@@ -37,15 +37,15 @@ public:
 
     // The value of the first line that contains the name anywhere
     // (case-sensitive); empty when no line does.
-    QString LoadTSettings(const QString& name) const;
+    QString loadValue(const QString& name) const;
 
     // Replaces every line whose key equals the name ignoring case by
     // name + " = " + value; the key takes the caller's spelling. Nothing is
     // added for an unknown key. The file ends after the [Server Mode] "Remote"
     // line. Line breaks inside the value are removed.
-    bool SaveTSettings(const QString& name, const QString& value);
+    bool saveValue(const QString& name, const QString& value);
     // Several values in one rewrite of the file: all of them or none.
-    bool SaveTSettings(const QList<std::pair<QString, QString>>& values);
+    bool saveValue(const QList<std::pair<QString, QString>>& values);
 
     // The nine value lines of [Server Settings]: the section's "Server IP"
     // line and the eight after it. A "Server IP" anywhere else (a message, a

@@ -38,7 +38,7 @@ SettingsLoader::SettingsLoader(SettingsFile& file, Config& config, PermissionsSe
 {
 }
 
-LoadResult SettingsLoader::InputConfig()
+LoadResult SettingsLoader::loadSettings()
 {
     // A migration asks for one reload; a second request in the same load
     // means the version line could not be changed, and is reported instead.
@@ -162,14 +162,14 @@ SettingsLoader::VersionAction SettingsLoader::NeedsUpdate(const QString& version
         };
         if (lines && !hasPingKicker(*lines))
             file_.appendLines(MigrationLines);
-        file_.SaveTSettings(QStringLiteral("Timeout"), QStringLiteral("2"));
-        const bool written = file_.SaveTSettings(QStringLiteral("Version"), QLatin1String(ProgramVersion));
-        if (written && file_.LoadTSettings(QStringLiteral("Version")) == QLatin1String(ProgramVersion))
+        file_.saveValue(QStringLiteral("Timeout"), QStringLiteral("2"));
+        const bool written = file_.saveValue(QStringLiteral("Version"), QLatin1String(ProgramVersion));
+        if (written && file_.loadValue(QStringLiteral("Version")) == QLatin1String(ProgramVersion))
             prompts_.inform(QStringLiteral("Zentravo"), UpdatedText);
         return VersionAction::Reload;
     }
     if (version == u"0.5.0") {
-        file_.SaveTSettings(QStringLiteral("Version"), QLatin1String(ProgramVersion));
+        file_.saveValue(QStringLiteral("Version"), QLatin1String(ProgramVersion));
         prompts_.inform(QStringLiteral("Zentravo"), UpdatedText);
         return VersionAction::None;
     }

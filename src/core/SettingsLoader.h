@@ -27,7 +27,7 @@ class SettingsLoader {
 public:
     SettingsLoader(SettingsFile& file, Config& config, PermissionsSection& groups, Prompts& prompts);
 
-    LoadResult InputConfig();
+    LoadResult loadSettings();
 
     enum class VersionAction { None, Reload };
     // Checks the version value and migrates older files.

@@ -53,7 +53,7 @@ Engine::Engine(Clock& clock, Prompts& prompts, QString homeDir, QObject* parent)
     startupTimer_ = clock_.createTimer(1, true, [this] { startupSequence(); });
     scheduleTimer_ = clock_.createTimer(1000, false, [this] { scheduleTick(); });
     statusPollTimer_ = clock_.createTimer(525, true, [this] { requestPlayerList(); });
-    shutdownTimer_ = clock_.createTimer(1000, true, [this] { CloseAll(); });
+    shutdownTimer_ = clock_.createTimer(1000, true, [this] { finishShutdown(); });
     firstRunTimer_ = clock_.createTimer(1000, true, [this] { applyFirstRunDefaults(); });
 }
 
@@ -69,7 +69,7 @@ void Engine::setLogDelay(int seconds)
     logDelay_ = std::clamp(seconds, 1, LogDownloader::MaxWaitSeconds);
 }
 
-void Engine::SetShell(const QString& target)
+void Engine::openOnExit(const QString& target)
 {
     state_.ShellOnExit = target;
 }
@@ -84,7 +84,7 @@ void Engine::setLogHost(const QString& host, quint16 port)
 void Engine::wireSubsystems()
 {
     connect(&downloader_, &LogDownloader::waitRequested, this, [this](int seconds) { setLogDelay(seconds); });
-    connect(&downloader_, &LogDownloader::settingsReloadRequested, this, [this] { InputConfig(); });
+    connect(&downloader_, &LogDownloader::settingsReloadRequested, this, [this] { loadSettings(); });
     logPollRequests_ = std::make_unique<LogPollRequests>([this] { statusPollTimer_->start(); });
     parser_.addListener(logPollRequests_.get());
 }
@@ -107,9 +107,9 @@ void Engine::startupSequence()
         return;
     transport_.closeEndpoints();
     state_.GameRunning = false;
-    slots_.ClearPlayers();
-    if (InputConfig())
-        LoadPlayerDatabase();
+    slots_.clearAll();
+    if (loadSettings())
+        openPlayerDatabase();
     if (config_.StartMessage != 0) {
         queue_.sendPublic(QStringLiteral("^2This Server is now running the ^1Zentravo"));
         queue_.sendPublic(QStringLiteral("^2Version: %1.%2.%3 BETA").arg(VersionMajor).arg(VersionMinor).arg(VersionRevision));
@@ -123,10 +123,10 @@ void Engine::startupSequence()
     log_.report(Severity::Notice, QStringLiteral("Zentravo %1 Initalized").arg(QLatin1String(VersionText)));
 }
 
-bool Engine::InputConfig()
+bool Engine::loadSettings()
 {
     SettingsLoader loader(settings_, config_, groups_, prompts_);
-    const LoadResult result = loader.InputConfig();
+    const LoadResult result = loader.loadSettings();
     if (result.error) {
         log_.report(Severity::Info, *result.error);
         log_.report(Severity::Error, QStringLiteral("Unable to access Config File!"));
@@ -168,7 +168,7 @@ void Engine::queryServerVariables()
     state_.AwaitPlaylistReply = true;
 }
 
-bool Engine::LoadPlayerDatabase()
+bool Engine::openPlayerDatabase()
 {
     const QString failure = QStringLiteral("Error Loading Database! Please check Settings.txt or redownload Zentravo!");
     PlayerDatabase::OpenResult result;
@@ -185,7 +185,7 @@ bool Engine::LoadPlayerDatabase()
         return false;
     }
     db_.setServerName(config_.DisplayName);
-    online_.SetOnlineView(config_.MaxClients);
+    online_.createRows(config_.MaxClients);
     return true;
 }
 
@@ -205,12 +205,12 @@ void Engine::raiseCriticalError(const QString& reason)
 {
     if (!state_.ConfigError) {
         Q_EMIT configErrorRaised(reason);
-        SendCError();
+        showCriticalError();
     }
     state_.ConfigError = true;
 }
 
-void Engine::SendCError()
+void Engine::showCriticalError()
 {
     if (state_.ConfigError)
         return;
@@ -246,12 +246,12 @@ void Engine::scheduleTick()
     if (statusTick_ > std::max(1, config_.LogTimeout))
         statusTick_ = 1;
     if (statusTick_ == 1)
-        Send10();
+        statusCycleStep();
     parts_->registry.scheduleTick();
     Q_EMIT statusRefresh();
 }
 
-void Engine::Send10()
+void Engine::statusCycleStep()
 {
     ++statusCycle_;
     const int timeout = std::max(1, config_.LogTimeout);
@@ -271,10 +271,10 @@ void Engine::startLogDownload()
 void Engine::requestPlayerList()
 {
     Q_EMIT playerListRequested();
-    poller_.StatusRequest();
+    poller_.requestStatus();
 }
 
-void Engine::ENDALL()
+void Engine::beginShutdown()
 {
     if (shuttingDown_)
         return; // already shutting down (a second Ctrl-C, a second close)
@@ -289,7 +289,7 @@ void Engine::ENDALL()
     shutdownTimer_->start();
 }
 
-void Engine::CloseAll()
+void Engine::finishShutdown()
 {
     shuttingDown_ = true;
     if (!state_.ConfigError && columnsLoaded_) {
@@ -299,7 +299,7 @@ void Engine::CloseAll()
         if (!playerLogColumns_.isEmpty())
             widths.append({QStringLiteral("PL Columns"), playerLogColumns_.join(u';')});
         if (!widths.isEmpty())
-            settings_.SaveTSettings(widths);
+            settings_.saveValue(widths);
     }
     log_.report(Severity::Info, QStringLiteral("Shutting down..."));
     scheduleTimer_->stop();
@@ -351,7 +351,7 @@ QStringList Engine::statusBarTexts() const
 
 void Engine::updateConfig()
 {
-    if (!InputConfig() || !LoadPlayerDatabase())
+    if (!loadSettings() || !openPlayerDatabase())
         return;
     Q_EMIT menusEnabledChanged(true);
     requestPlayerList();
@@ -363,18 +363,18 @@ void Engine::toggleServerMode()
 {
     const bool on = !config_.ServerMode;
     if (on) {
-        settings_.SaveTSettings(QStringLiteral("Chat Time"), QStringLiteral("10"));
-        settings_.SaveTSettings(QStringLiteral("Server Time"), QStringLiteral("10"));
-        settings_.SaveTSettings(QStringLiteral("Start Message"), QStringLiteral("0"));
-        settings_.SaveTSettings(QStringLiteral("Console Time"), QStringLiteral("20"));
+        settings_.saveValue(QStringLiteral("Chat Time"), QStringLiteral("10"));
+        settings_.saveValue(QStringLiteral("Server Time"), QStringLiteral("10"));
+        settings_.saveValue(QStringLiteral("Start Message"), QStringLiteral("0"));
+        settings_.saveValue(QStringLiteral("Console Time"), QStringLiteral("20"));
     } else {
-        settings_.SaveTSettings(QStringLiteral("Chat Time"), QStringLiteral("150"));
-        settings_.SaveTSettings(QStringLiteral("Server Time"), QStringLiteral("100"));
-        settings_.SaveTSettings(QStringLiteral("Start Message"), QStringLiteral("0"));
-        settings_.SaveTSettings(QStringLiteral("Console Time"), QStringLiteral("100"));
+        settings_.saveValue(QStringLiteral("Chat Time"), QStringLiteral("150"));
+        settings_.saveValue(QStringLiteral("Server Time"), QStringLiteral("100"));
+        settings_.saveValue(QStringLiteral("Start Message"), QStringLiteral("0"));
+        settings_.saveValue(QStringLiteral("Console Time"), QStringLiteral("100"));
     }
-    settings_.SaveTSettings(QStringLiteral("ServerMode"), on ? QStringLiteral("True") : QStringLiteral("False"));
-    InputConfig();
+    settings_.saveValue(QStringLiteral("ServerMode"), on ? QStringLiteral("True") : QStringLiteral("False"));
+    loadSettings();
     config_.ServerMode = on;
     Q_EMIT serverModeChanged(on);
     log_.report(Severity::Info, on ? QStringLiteral("Server Mode has been enabled") : QStringLiteral("Server Mode has been disabled"));
@@ -398,12 +398,12 @@ bool Engine::saveAdvanced(const QString& text)
     QList<std::pair<QString, QString>> values;
     for (qsizetype i = 0; i < parsed.values.size(); ++i)
         values.append({advanced::keys()[i], parsed.values[i]});
-    if (!settings_.SaveTSettings(values)) {
+    if (!settings_.saveValue(values)) {
         prompts_.error(title, QStringLiteral("The settings file could not be written; nothing was saved."));
         return false;
     }
     // A failed reload has shown the critical error already.
-    if (!InputConfig())
+    if (!loadSettings())
         return false;
     // A key the file spells differently is not written; the reload shows it.
     for (qsizetype i = 0; i < parsed.values.size(); ++i) {

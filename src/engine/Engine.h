@@ -44,28 +44,28 @@ public:
     // Start-up sequence, run by the start-up timer.
     void startupSequence();
     // Full load of the settings file; false when it ended in the error state.
-    bool InputConfig();
+    bool loadSettings();
     // Reports the critical error to the operator (Abort, Retry, Ignore).
-    void SendCError();
+    void showCriticalError();
     // Every way into the critical error state goes through here.
     void raiseCriticalError(const QString& reason);
     // Into the error state without the critical error box (the caller showed its own).
     void enterErrorState(const QString& reason);
     // Opens the player database named by "Datapath"; false in the error state.
-    bool LoadPlayerDatabase();
+    bool openPlayerDatabase();
     // Writes the chat view to Logs/Chat.rtf, for the window to show it.
     void saveChatView();
 
     // One tick of the one-second schedule, and the status cycle step.
     void scheduleTick();
-    void Send10();
+    void statusCycleStep();
     // The log download shortens or lengthens the current cycle (1 to 99 s).
     void setLogDelay(int seconds);
 
     // Orderly shut-down and its final step.
-    void ENDALL();
-    void CloseAll();
-    void SetShell(const QString& target);
+    void beginShutdown();
+    void finishShutdown();
+    void openOnExit(const QString& target);
 
     // Operator actions.
     void updateConfig();
@@ -128,7 +128,7 @@ Q_SIGNALS:
     // A settings load read the stored column widths ([Players] lines 1 and 2).
     void columnLayoutLoaded(const QStringList& online, const QStringList& playerLog);
     void openShell(const QString& target);
-    // The program is to end with this exit status (after CloseAll, or Abort).
+    // The program is to end with this exit status (after finishShutdown, or Abort).
     void finished(int exitCode);
 
 private:

@@ -112,7 +112,7 @@ bool RconTransport::send(Endpoint& endpoint, const QString& command)
     endpoint.peerPort = static_cast<quint16>(port);
     const QByteArray datagram = rcon::buildRequest(config_.RconPassword, command);
 
-    log_.SmsConsole(QStringLiteral("]") + command);
+    log_.reportConsole(QStringLiteral("]") + command);
 
     QHostAddress address;
     if (address.setAddress(config_.ServerAddress.trimmed())) {
@@ -171,7 +171,7 @@ void RconTransport::handleCommandReply(const QByteArray& datagram)
 {
     // The status time-out keeps running: only a status reply answers it.
     const QString cleaned = rcon::cleanReply(datagram, true);
-    log_.SmsConsole(cleaned);
+    log_.reportConsole(cleaned);
     playlistHook(cleaned);
     command_->close();
 }
@@ -191,7 +191,7 @@ void RconTransport::playlistHook(const QString& cleaned)
         state_.CurrentPlaylist = *number;
 }
 
-void RconTransport::SendStatus()
+void RconTransport::sendStatusQuery()
 {
     if (status_.StatusSendLock) {
         // Nothing goes out; a request that is not waiting for an answer must
@@ -236,7 +236,7 @@ void RconTransport::handleStatusDatagram(const QByteArray& datagram)
     const QString cleaned = rcon::cleanReply(datagram, false);
     if (cleaned.mid(7, 14) == u"Invalid passwo")
         log_.report(Severity::Error, QStringLiteral("Invalid Password"));
-    log_.SmsConsole(cleaned);
+    log_.reportConsole(cleaned);
     if (status_.StatusComplete)
         return; // a straggler of a reply already handled
 

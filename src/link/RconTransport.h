@@ -42,7 +42,7 @@ public:
 
     // Sends a command unless it repeats the last one sent.
     void sendCommand(const QString& command) override;
-    void SendStatus();
+    void sendStatusQuery();
     void closeEndpoints();
 
     const QString& LastRconCommand() const { return lastCommand_; }

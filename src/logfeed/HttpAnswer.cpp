@@ -7,7 +7,7 @@
 
 namespace zentravo {
 
-QString FormatLineEndings(const QString& text)
+QString normaliseLineEnds(const QString& text)
 {
     QString out;
     out.reserve(text.size() + text.size() / 16);

@@ -9,7 +9,7 @@ namespace zentravo {
 
 // CR LF stays; a lone LF or CR becomes CR LF, except a CR that is the very
 // last character (its LF may still be on the way).
-QString FormatLineEndings(const QString& text);
+QString normaliseLineEnds(const QString& text);
 
 // The log host's answer to one ranged GET, as far as it has arrived.
 struct HttpAnswer {

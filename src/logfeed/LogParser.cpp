@@ -25,7 +25,7 @@ PresenceChange presenceChange(const QString& line)
     change.guid = fields.value(1);
     change.slotText = fields.value(2);
     change.writtenName = fields.value(3);
-    change.name = RemoveCTag(change.writtenName);
+    change.name = withoutClanTag(change.writtenName);
     return change;
 }
 
@@ -121,7 +121,7 @@ void LogParser::handleChat(const QString& line, QStringView event)
     QStringList fields = line.split(u';');
     if (fields.size() < 5)
         return;
-    fields[3] = RemoveCTag(fields[3]);
+    fields[3] = withoutClanTag(fields[3]);
     // The message proper starts at the second character, marker or not.
     if (!fields[4].startsWith(ChatMark))
         fields[4].prepend(u' ');
@@ -132,7 +132,7 @@ void LogParser::handleChat(const QString& line, QStringView event)
     chat.stamp.remove(QStringLiteral("say"));
     chat.stamp.remove(QStringLiteral("team"));
     chat.stamp = chat.stamp.trimmed();
-    chat.time = ReturnUnixTime(chat.stamp, config_.GmtIndex, config_.ChatFormat);
+    chat.time = chatTimeText(chat.stamp, config_.GmtIndex, config_.ChatFormat);
     chat.guid = fields[1];
     chat.slotText = fields[2];
     chat.name = fields[3];

@@ -6,7 +6,7 @@
 
 namespace zentravo {
 
-QString ReturnUnixTime(const QString& stamp, int gmtIndex, const QString& pattern)
+QString chatTimeText(const QString& stamp, int gmtIndex, const QString& pattern)
 {
     const auto seconds = toInt32(stamp);
     if (!seconds)

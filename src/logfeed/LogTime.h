@@ -13,7 +13,7 @@ constexpr auto DefaultChatFormat = "HH:mm:ss";
 // ddd dddd, M MM MMM MMMM, yy yyyy, h hh H HH, m mm, s ss, z zzz, AP ap, t;
 // text in single quotes is copied as it stands. A stamp that is not a number
 // is returned unchanged.
-QString ReturnUnixTime(const QString& stamp, int gmtIndex, const QString& pattern);
+QString chatTimeText(const QString& stamp, int gmtIndex, const QString& pattern);
 
 // Seconds since the previous stamp (6 when there is none); stores the new one
 // in lastStamp. Callers keep one lastStamp per slot.

@@ -114,7 +114,7 @@ void ActivityLog::report(Severity severity, const QString& message)
     serverView_.trim();
 }
 
-void ActivityLog::SmsConsole(const QString& text)
+void ActivityLog::reportConsole(const QString& text)
 {
     const bool command = text.startsWith(u']');
     if (!(config_.ServerMode && command))
@@ -134,13 +134,13 @@ void ActivityLog::SmsConsole(const QString& text)
     consoleView_.trim();
 }
 
-void ActivityLog::SaveChatF(const QString& line)
+void ActivityLog::archiveChat(const QString& line)
 {
     if (!config_.ServerMode)
         appendToFile(chatArchivePath(), stamp() + line);
 }
 
-void ActivityLog::KillFile(const QString& path)
+void ActivityLog::removeFile(const QString& path)
 {
     QFile::remove(path);
 }

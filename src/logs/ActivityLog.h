@@ -34,9 +34,9 @@ public:
 
     // Writes a report to the server log view and Logs/Server.txt.
     void report(Severity severity, const QString& message);
-    void SmsConsole(const QString& text);
-    void SaveChatF(const QString& line);
-    static void KillFile(const QString& path);
+    void reportConsole(const QString& text);
+    void archiveChat(const QString& line);
+    static void removeFile(const QString& path);
 
     // Applies the line limits of the settings to the three views.
     void applyLimits();

@@ -40,15 +40,34 @@ void ChatArchive::chatReceived(const ChatMessage& chat)
     log_.chatView().append(entry);
     viewGained_ = true;
     log_.chatView().trim(); // a busy batch never grows the view past its limit
-    log_.SaveChatF(chat.name + QStringLiteral(": ") + msg);
+    log_.archiveChat(chat.name + QStringLiteral(": ") + msg);
 }
 
 void ChatArchive::batchFinished(bool)
 {
     // Written only when the view gained a line: repeats change nothing.
-    if (!viewGained_)
-        return;
+    if (viewGained_)
+        savePending_ = true;
     viewGained_ = false;
+}
+
+void ChatArchive::scheduleTick()
+{
+    saveIfPending();
+}
+
+void ChatArchive::shuttingDown()
+{
+    saveIfPending();
+}
+
+void ChatArchive::saveIfPending()
+{
+    // At most once a second: a burst of batches (a catch-up after an outage)
+    // rewrites the file once, not once per batch.
+    if (!savePending_)
+        return;
+    savePending_ = false;
     saveView(log_);
 }
 

@@ -11,7 +11,8 @@ class PlayerRoles;
 // The in-game chat as the operator reads it: each chat line shown in the
 // chat view (an administrator's name in blue, a command word in red),
 // appended to the chat archive file, and the view saved to Logs/Chat.rtf
-// after every batch that added to it. The saved view comes back at start-up.
+// on the schedule tick after a batch that added to it (and at shut-down).
+// The saved view comes back at start-up.
 class ChatArchive final : public Subsystem, public LogListener {
 public:
     ChatArchive(ActivityLog& log, const PlayerRoles& roles);
@@ -22,11 +23,16 @@ public:
     void started() override;
     void chatReceived(const ChatMessage& chat) override;
     void batchFinished(bool wasHistory) override;
+    void scheduleTick() override;
+    void shuttingDown() override;
 
 private:
+    void saveIfPending();
+
     ActivityLog& log_;
     const PlayerRoles& roles_;
     bool viewGained_ = false;
+    bool savePending_ = false;
 };
 
 } // namespace zentravo

@@ -6,10 +6,10 @@
 
 namespace zentravo {
 
-QString CheckAdminGroup(PlayerDatabase& db, const GroupTable& groups, const QString& guid)
+QString groupNameOf(PlayerDatabase& db, const GroupTable& groups, const QString& guid)
 {
     const QString defaultName = groups.entry(groups.DefaultGroup()).Name;
-    const int id = db.FindGUIDDatabase(guid);
+    const int id = db.findPlayerId(guid);
     if (id == 0)
         return defaultName;
     const auto stored = db.groupOf(id);
@@ -21,9 +21,9 @@ QString CheckAdminGroup(PlayerDatabase& db, const GroupTable& groups, const QStr
     return groups.FindGroup(*stored);
 }
 
-QString CheckAdminGroupNODB(const SlotTable& slots, const GroupTable& groups, const QString& guid)
+QString onlineGroupNumberOf(const SlotTable& slots, const GroupTable& groups, const QString& guid)
 {
-    const int last = std::min(slots.MaxClients(), SlotTable::Slots - 1);
+    const int last = std::min(slots.maxClients(), SlotTable::Slots - 1);
     for (int slot = 0; slot <= last; ++slot) {
         if (slots[slot].Guid == guid)
             return QString::number(groups.GroupNtoNum(slots[slot].Group));

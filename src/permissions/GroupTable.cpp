@@ -62,19 +62,19 @@ std::optional<QString> GroupTable::load(const QStringList& values, QString* note
 
 bool GroupTable::SaveSettings(SettingsFile& file) const
 {
-    bool ok = file.SaveTSettings(QStringLiteral("Level1"), entries_[1].Commands);
+    bool ok = file.saveValue(QStringLiteral("Level1"), entries_[1].Commands);
     QStringList names{entries_[1].Name};
     for (int i = 2; i <= MaxGroups; ++i) {
         const Group& group = entries_[i];
         const QString key = QStringLiteral("Level%1").arg(i);
         if (group.Name.isEmpty()) {
-            ok = file.SaveTSettings(key, QString()) && ok;
+            ok = file.saveValue(key, QString()) && ok;
         } else {
-            ok = file.SaveTSettings(key, group.Commands) && ok;
+            ok = file.saveValue(key, group.Commands) && ok;
             names.append(group.Name);
         }
     }
-    ok = file.SaveTSettings(QStringLiteral("Groups"), names.join(u';')) && ok;
+    ok = file.saveValue(QStringLiteral("Groups"), names.join(u';')) && ok;
     return ok;
 }
 

@@ -15,17 +15,17 @@ PlayerGroups::PlayerGroups(SubsystemContext& context)
 void PlayerGroups::playerListed(const StatusLine& line)
 {
     if (SlotTable::isSlot(line.slot))
-        slots_[line.slot].Group = CheckAdminGroup(db_, groups_, line.guid);
+        slots_[line.slot].Group = groupNameOf(db_, groups_, line.guid);
 }
 
 void PlayerGroups::batchFinished(bool)
 {
-    slots_.DetectNumofPlayers(groups_.entry(groups_.DefaultGroup()).Name);
+    slots_.recountPlayers(groups_.entry(groups_.DefaultGroup()).Name);
 }
 
 bool PlayerGroups::isAdmin(const QString& guid) const
 {
-    return CheckAdminGroupNODB(slots_, groups_, guid).toInt() != groups_.DefaultGroup();
+    return onlineGroupNumberOf(slots_, groups_, guid).toInt() != groups_.DefaultGroup();
 }
 
 } // namespace zentravo

@@ -39,7 +39,7 @@ QVariant OnlineList::headerData(int section, Qt::Orientation orientation, int ro
     return Headers[section];
 }
 
-void OnlineList::SetOnlineView(int maxClients)
+void OnlineList::createRows(int maxClients)
 {
     if (!rows_.empty() || maxClients < 2)
         return;
@@ -52,7 +52,7 @@ void OnlineList::SetOnlineView(int maxClients)
     endInsertRows();
 }
 
-int OnlineList::GetListSlot(int slot) const
+int OnlineList::rowOfSlot(int slot) const
 {
     const QString key = QString::number(slot);
     for (size_t i = 0; i < rows_.size(); ++i) {
@@ -64,13 +64,13 @@ int OnlineList::GetListSlot(int slot) const
 
 QString OnlineList::cell(int slot, Column column) const
 {
-    const int row = GetListSlot(slot);
+    const int row = rowOfSlot(slot);
     return row < 0 ? QString() : rows_[row][column];
 }
 
 bool OnlineList::setCell(int slot, Column column, const QString& text)
 {
-    const int row = GetListSlot(slot);
+    const int row = rowOfSlot(slot);
     if (row < 0)
         return false;
     QString& current = rows_[row][column];
@@ -83,21 +83,21 @@ bool OnlineList::setCell(int slot, Column column, const QString& text)
     return true;
 }
 
-void OnlineList::ClearSlot(int slot)
+void OnlineList::clearRow(int slot)
 {
     for (int column = Username; column <= FirstSeen; ++column)
         setCell(slot, Column(column), QString());
 }
 
-void OnlineList::ClearAllSlots(const SlotTable& table)
+void OnlineList::clearFreeRows(const SlotTable& table)
 {
-    for (int slot = 1; slot < table.MaxClients() && SlotTable::isSlot(slot); ++slot) {
+    for (int slot = 1; slot < table.maxClients() && SlotTable::isSlot(slot); ++slot) {
         if (table[slot].Name.isEmpty())
-            ClearSlot(slot);
+            clearRow(slot);
     }
 }
 
-void OnlineList::FixTeamandScore()
+void OnlineList::fillEmptyTeamAndScore()
 {
     for (const Row& row : rows_) {
         if (row[Username].isEmpty())

@@ -26,18 +26,18 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     // Creates the rows when the list is empty.
-    void SetOnlineView(int maxClients);
+    void createRows(int maxClients);
     // The row showing a slot; -1 when none.
-    int GetListSlot(int slot) const;
+    int rowOfSlot(int slot) const;
     QString cell(int slot, Column column) const;
     // Writes a cell when its text differs; false when the slot has no row.
     bool setCell(int slot, Column column, const QString& text);
     // Empties "Username" to "First Seen" of the slot's row.
-    void ClearSlot(int slot);
-    // ClearSlot for every slot whose table entry is free.
-    void ClearAllSlots(const SlotTable& table);
+    void clearRow(int slot);
+    // clearRow for every slot whose table entry is free.
+    void clearFreeRows(const SlotTable& table);
     // Writes "0" into empty "Team" and "Score" cells of occupied rows.
-    void FixTeamandScore();
+    void fillEmptyTeamAndScore();
 
     // How many cells were actually rewritten (a redraw measure).
     qint64 cellWrites() const { return cellWrites_; }

@@ -24,11 +24,11 @@ void PlayerArrivals::playerListed(const StatusLine& line)
     if (!line.name.startsWith(u"Unknown")) {
         if (line.guid == u"0" || line.name.isEmpty())
             return;
-        int id = db_.FindGUIDDatabase(line.guid);
+        int id = db_.findPlayerId(line.guid);
         bool isNew = false;
         if (id == 0) {
-            db_.AddPlayer(line.name, line.guid, QStringLiteral("D"));
-            id = db_.FindGUIDDatabase(line.guid);
+            db_.addPlayer(line.name, line.guid, QStringLiteral("D"));
+            id = db_.findPlayerId(line.guid);
             isNew = true;
         }
         slot.DbId = id;
@@ -39,11 +39,11 @@ void PlayerArrivals::playerListed(const StatusLine& line)
         const bool arrival = slot.LastDbIdText != slot.DbIdText && state_.LogLive && slots_.RepliesParsed > 0;
         if (arrival && !line.name.startsWith(u"democlient")) {
             slot.LastDbIdText = slot.DbIdText;
-            db_.UpdateDB(db_.FindGUIDDatabase(line.guid), line.name);
+            db_.recordVisit(db_.findPlayerId(line.guid), line.name);
             poller_.announceArrival(line, isNew);
         }
         slot.LastDbIdText = slot.DbIdText;
-        firstSeen = db_.getFirstSeen(id);
+        firstSeen = db_.firstSeenOf(id);
     }
     online_.setCell(line.slot, OnlineList::Group, group);
     online_.setCell(line.slot, OnlineList::FirstSeen, firstSeen);

@@ -432,7 +432,7 @@ const PlayerDatabase::Lookup* PlayerDatabase::cachedId(int id)
     return &*lookup_;
 }
 
-int PlayerDatabase::FindGUIDDatabase(const QString& guid)
+int PlayerDatabase::findPlayerId(const QString& guid)
 {
     const Lookup* found = lookup(guid);
     return found ? found->id : 0;
@@ -444,7 +444,7 @@ QString PlayerDatabase::ReturnPlayerDB(int id)
     return q && q->next() ? q->value(0).toString() : QString();
 }
 
-bool PlayerDatabase::AddPlayer(const QString& name, const QString& guid, const QString& groupCode)
+bool PlayerDatabase::addPlayer(const QString& name, const QString& guid, const QString& groupCode)
 {
     forget();
     const QString now = nowText();
@@ -463,13 +463,13 @@ QString PlayerDatabase::GetLastID()
     return QString::number(q->value(0).toLongLong());
 }
 
-int PlayerDatabase::GetNumofRecords()
+int PlayerDatabase::recordCount()
 {
     auto q = exec(QStringLiteral("SELECT COUNT(*) FROM playerdb"));
     return q && q->next() ? q->value(0).toInt() : 0;
 }
 
-void PlayerDatabase::UpdateDB(int id, const QString& name)
+void PlayerDatabase::recordVisit(int id, const QString& name)
 {
     if (id == 0)
         return;
@@ -477,7 +477,7 @@ void PlayerDatabase::UpdateDB(int id, const QString& name)
                  {text(name), nowText(), text(serverName_), id});
 }
 
-void PlayerDatabase::UpdateLastSeen(const QString& idText)
+void PlayerDatabase::touchLastSeen(const QString& idText)
 {
     bool ok = false;
     const int id = idText.toInt(&ok);
@@ -487,7 +487,7 @@ void PlayerDatabase::UpdateLastSeen(const QString& idText)
                  {nowText(), text(serverName_), id});
 }
 
-QString PlayerDatabase::getFirstSeen(int id)
+QString PlayerDatabase::firstSeenOf(int id)
 {
     if (id == 0 || !location_)
         return QString();

@@ -54,15 +54,15 @@ public:
     // Told once when operations start failing, and once when they work again.
     void setErrorReporter(std::function<void(const QString&)> reporter);
 
-    int FindGUIDDatabase(const QString& guid);
+    int findPlayerId(const QString& guid);
     QString ReturnPlayerDB(int id);
     // false when the GUID already has a record (nothing is added) or on error.
-    bool AddPlayer(const QString& name, const QString& guid, const QString& groupCode);
+    bool addPlayer(const QString& name, const QString& guid, const QString& groupCode);
     QString GetLastID();
-    int GetNumofRecords();
-    void UpdateDB(int id, const QString& name);
-    void UpdateLastSeen(const QString& idText);
-    QString getFirstSeen(int id); // "yyyy-MM-dd HH:mm:ss"
+    int recordCount();
+    void recordVisit(int id, const QString& name);
+    void touchLastSeen(const QString& idText);
+    QString firstSeenOf(int id); // "yyyy-MM-dd HH:mm:ss"
     int getKillZ(int id);
     int getDeathZ(int id);
     void SaveKD(int id, int value, int which);

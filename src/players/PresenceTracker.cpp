@@ -32,10 +32,10 @@ void PresenceTracker::playerLeft(const PresenceChange& change)
         slots_[*slot].LastDbIdText.clear();
     if (toInt32(change.guid).value_or(-1) == 0)
         return;
-    const int id = db_.FindGUIDDatabase(change.guid);
-    db_.UpdateLastSeen(QString::number(id));
-    if (const auto vacated = slots_.RemovePlayerFromList(change.line); vacated && *vacated != 0)
-        online_.ClearSlot(*vacated);
+    const int id = db_.findPlayerId(change.guid);
+    db_.touchLastSeen(QString::number(id));
+    if (const auto vacated = slots_.vacate(change.line); vacated && *vacated != 0)
+        online_.clearRow(*vacated);
 }
 
 void PresenceTracker::batchFinished(bool)

@@ -6,7 +6,7 @@
 
 namespace zentravo {
 
-void SlotTable::ClearClients()
+void SlotTable::unlistAll()
 {
     for (PlayerSlot& slot : slots_)
         slot.StatusSlot = maxClients_ + 1;
@@ -25,7 +25,7 @@ void SlotTable::clearListing(PlayerSlot& slot) const
     slot.DbIdText.clear();
 }
 
-void SlotTable::ClearPlayers()
+void SlotTable::clearAll()
 {
     for (PlayerSlot& slot : slots_)
         clearListing(slot);
@@ -39,7 +39,7 @@ void SlotTable::countOnlinePlayers()
         OnlinePlayerCount = maxClients_ - 1;
 }
 
-bool SlotTable::FindClient(const QString& slotText) const
+bool SlotTable::isListedOrUnusable(const QString& slotText) const
 {
     if (slotText.isEmpty())
         return true;
@@ -53,7 +53,7 @@ bool SlotTable::FindClient(const QString& slotText) const
     return false;
 }
 
-void SlotTable::DetectNumofPlayers(const QString& defaultGroupName)
+void SlotTable::recountPlayers(const QString& defaultGroupName)
 {
     OccupiedSlots = 0;
     OnlineAdminCount = 0;
@@ -69,7 +69,7 @@ void SlotTable::DetectNumofPlayers(const QString& defaultGroupName)
     countOnlinePlayers();
 }
 
-std::optional<int> SlotTable::RemovePlayerFromList(const QString& quitLine)
+std::optional<int> SlotTable::vacate(const QString& quitLine)
 {
     const QStringList fields = quitLine.split(u';');
     if (fields.size() < 4)
@@ -78,7 +78,7 @@ std::optional<int> SlotTable::RemovePlayerFromList(const QString& quitLine)
     const auto number = toInt16(fields[2]);
     if (!number || !isSlot(*number))
         return std::nullopt;
-    const QString name = RemoveCTag(fields[3]);
+    const QString name = withoutClanTag(fields[3]);
     PlayerListChanged = true;
     PlayerSlot& slot = slots_[*number];
     if (name == u"democlient") {

@@ -19,7 +19,7 @@ public:
     explicit SlotTable(int maxClients = 18) { setMaxClients(maxClients); }
 
     void setMaxClients(int maxClients) { maxClients_ = maxClients; }
-    int MaxClients() const { return maxClients_; }
+    int maxClients() const { return maxClients_; }
 
     PlayerSlot& operator[](int slot) { return slots_.at(slot); }
     const PlayerSlot& operator[](int slot) const { return slots_.at(slot); }
@@ -30,18 +30,18 @@ public:
     }
 
     // Every StatusSlot := MaxClients + 1.
-    void ClearClients();
+    void unlistAll();
     // The per-poll fields of every slot back to their cleared values.
-    void ClearPlayers();
+    void clearAll();
     // True when the slot text is empty, not a 16-bit number, or already listed.
-    bool FindClient(const QString& slotText) const;
+    bool isListedOrUnusable(const QString& slotText) const;
     // OnlinePlayerCount from OccupiedSlots: the democlient is not counted.
     void countOnlinePlayers();
     // Recounts the players; defaultGroupName tells admins from everyone else.
-    void DetectNumofPlayers(const QString& defaultGroupName);
+    void recountPlayers(const QString& defaultGroupName);
 
     // A quit line "Q;GUID;slot;name" of the game log; returns the slot vacated.
-    std::optional<int> RemovePlayerFromList(const QString& quitLine);
+    std::optional<int> vacate(const QString& quitLine);
 
     int OccupiedSlots = 0;
     int OnlinePlayerCount = 0;

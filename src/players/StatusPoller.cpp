@@ -33,9 +33,9 @@ StatusPoller::StatusPoller(Clock& clock, const Config& config, RunState& state, 
     : QObject(parent), config_(config), state_(state), slots_(slots), online_(online), transport_(transport),
       status_(transport.status()), queue_(queue)
 {
-    deferred_ = clock.createTimer(DeferMs, true, [this] { PrepStatus(); });
-    connect(&transport_, &RconTransport::statusReplyComplete, this, &StatusPoller::parseNames);
-    connect(&transport_, &RconTransport::statusRetryRequested, this, &StatusPoller::StatusRequest);
+    deferred_ = clock.createTimer(DeferMs, true, [this] { sendStatusRequest(); });
+    connect(&transport_, &RconTransport::statusReplyComplete, this, &StatusPoller::parseReply);
+    connect(&transport_, &RconTransport::statusRetryRequested, this, &StatusPoller::requestStatus);
 }
 
 StatusPoller::~StatusPoller() = default;
@@ -45,7 +45,7 @@ void StatusPoller::stop()
     deferred_->stop();
 }
 
-void StatusPoller::StatusRequest()
+void StatusPoller::requestStatus()
 {
     if (!queue_.isEmpty()) {
         // Let the waiting line leave first; the queue holds meanwhile.
@@ -53,21 +53,21 @@ void StatusPoller::StatusRequest()
         deferred_->start();
         return;
     }
-    PrepStatus();
+    sendStatusRequest();
 }
 
-void StatusPoller::PrepStatus()
+void StatusPoller::sendStatusRequest()
 {
     // The table and its counts stay as they are until a reply is parsed.
-    transport_.SendStatus();
+    transport_.sendStatusQuery();
 }
 
-void StatusPoller::parseNames(const QStringList& lines)
+void StatusPoller::parseReply(const QStringList& lines)
 {
     queue_.stop();
     slots_.OccupiedSlots = 0;
-    slots_.ClearClients();
-    slots_.ClearPlayers();
+    slots_.unlistAll();
+    slots_.clearAll();
     for (PollListener* listener : listeners_)
         listener->pollStarted();
     bool firstWasPlayer = false;
@@ -82,7 +82,7 @@ void StatusPoller::parseNames(const QStringList& lines)
 
     ++slots_.RepliesParsed;
     queue_.start();
-    online_.ClearAllSlots(slots_);
+    online_.clearFreeRows(slots_);
     for (PollListener* listener : listeners_)
         listener->pollFinished();
 }
@@ -107,12 +107,12 @@ void StatusPoller::handleLine(QString text, bool& firstWasPlayer)
     }
     if (n < 5 || w[4] == u"lastmsg" || w[4] == u"-------")
         return;
-    if (slots_.FindClient(w[0]))
+    if (slots_.isListedOrUnusable(w[0]))
         return;
     QString name = w[4];
     for (qsizetype j = 1; j <= extra; ++j)
         name += u' ' + w[4 + j];
-    if (slots_.OccupiedSlots >= slots_.MaxClients())
+    if (slots_.OccupiedSlots >= slots_.maxClients())
         return;
 
     const auto slotNumber = toInt16(w[0]);

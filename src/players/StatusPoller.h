@@ -37,9 +37,9 @@ public:
     // Tells every listener that a listed player is a new occupant of his slot.
     void announceArrival(const StatusLine& line, bool firstVisit);
 
-    void StatusRequest();
-    void PrepStatus();
-    void parseNames(const QStringList& lines);
+    void requestStatus();
+    void sendStatusRequest();
+    void parseReply(const QStringList& lines);
     void stop();
 
 private:

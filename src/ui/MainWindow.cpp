@@ -261,7 +261,7 @@ void MainWindow::requestShutdown()
         close();
         return;
     }
-    engine_.ENDALL();
+    engine_.beginShutdown();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

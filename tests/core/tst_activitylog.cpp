@@ -103,7 +103,7 @@ private Q_SLOTS:
         f.config.ConsoleTime = limit;
         f.log.applyLimits();
         for (const QString& text : sent)
-            f.log.SmsConsole(text);
+            f.log.reportConsole(text);
         QStringList texts;
         for (const LogLine& line : f.log.consoleView().lines())
             texts << line.text().mid(f.log.timeText().size() + 2);
@@ -115,9 +115,9 @@ private Q_SLOTS:
         Fixture f;
         f.config.ServerMode = true;
         f.log.report(Severity::Info, QStringLiteral("shown only"));
-        f.log.SmsConsole(QStringLiteral("]teamstatus"));
-        f.log.SmsConsole(QStringLiteral("reply"));
-        f.log.SaveChatF(QStringLiteral("Player: hi"));
+        f.log.reportConsole(QStringLiteral("]teamstatus"));
+        f.log.reportConsole(QStringLiteral("reply"));
+        f.log.archiveChat(QStringLiteral("Player: hi"));
         QCOMPARE(f.serverTexts(), QStringList{QStringLiteral("shown only")});
         QCOMPARE(f.log.consoleView().lines().size(), 1); // the reply, not the command
         QVERIFY(QDir(f.home.logsPath()).entryList(QDir::Files).isEmpty());
@@ -142,8 +142,8 @@ private Q_SLOTS:
     {
         Fixture f;
         QVERIFY(QDir(f.home.logsPath()).mkpath(QStringLiteral("Console.txt"))); // a folder where the file belongs
-        f.log.SmsConsole(QStringLiteral("]say hi"));
-        f.log.SmsConsole(QStringLiteral("]say again"));
+        f.log.reportConsole(QStringLiteral("]say hi"));
+        f.log.reportConsole(QStringLiteral("]say again"));
         QCOMPARE(f.log.consoleView().lines().size(), 2);
         QCOMPARE(f.home.serverLog().count("Console.txt"), 1);
         QVERIFY(f.criticals.isEmpty());
@@ -152,7 +152,7 @@ private Q_SLOTS:
     void consoleLinesCarryTimeAndText()
     {
         Fixture f;
-        f.log.SmsConsole(QStringLiteral("]status"));
+        f.log.reportConsole(QStringLiteral("]status"));
         QCOMPARE(f.log.consoleView().lines().first().text(), f.log.timeText() + QStringLiteral(": ]status"));
         QVERIFY(readAll(f.home.logsPath() + QStringLiteral("/Console.txt")).endsWith("] ]status\r\n"));
     }

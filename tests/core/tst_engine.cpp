@@ -141,8 +141,8 @@ private Q_SLOTS:
         f.startUp();
         const QByteArray before = f.home.settings();
         QSignalSpy finished(&f.engine, &Engine::finished);
-        f.engine.ENDALL();
-        f.engine.ENDALL(); // a second close while shutting down changes nothing
+        f.engine.beginShutdown();
+        f.engine.beginShutdown(); // a second close while shutting down changes nothing
         QCOMPARE(f.engine.log().serverView().lines().last().segments.first().colour, colour::Red);
         f.clock.advance(999);
         QCOMPARE(finished.count(), 0);
@@ -162,7 +162,7 @@ private Q_SLOTS:
         const QByteArray before = f.home.settings();
         QSignalSpy finished(&f.engine, &Engine::finished);
         f.engine.start();
-        f.engine.ENDALL();
+        f.engine.beginShutdown();
         f.clock.advance(30000);
         QCOMPARE(f.home.settings(), before);
         QCOMPARE(f.reports(), (QStringList{"Shutting down...", "Shutting down..."}));
@@ -179,7 +179,7 @@ private Q_SLOTS:
         Fixture f(withLine(shippedSettings(), "[Permissions]", "[Permission]"));
         f.startUp();
         const QByteArray before = f.home.settings();
-        f.engine.ENDALL();
+        f.engine.beginShutdown();
         f.clock.advance(1000);
         QCOMPARE(f.home.settings(), before);
         QVERIFY(f.reports().contains(QStringLiteral("The settings file has no [Permissions] section; its values were not read")));
@@ -217,7 +217,7 @@ private Q_SLOTS:
         QCOMPARE(f.prompts.asked.last().text, QStringLiteral("Critical errors have occured! Please restart!"));
         // Reports are silent, and a shut-down does not save groups over the file.
         const QByteArray before = f.home.settings();
-        f.engine.ENDALL();
+        f.engine.beginShutdown();
         f.clock.advance(1000);
         QCOMPARE(f.home.settings(), before);
     }

@@ -46,7 +46,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, value);
         TestHome home;
-        QCOMPARE(SettingsFile(home.settingsPath()).LoadTSettings(name), value);
+        QCOMPARE(SettingsFile(home.settingsPath()).loadValue(name), value);
     }
 
     void saveRewritesMatchingLines_data()
@@ -67,8 +67,8 @@ private Q_SLOTS:
         TestHome home;
         const QByteArray before = home.settings();
         SettingsFile file(home.settingsPath());
-        QVERIFY(file.SaveTSettings(name, value));
-        QVERIFY(file.SaveTSettings(name, value)); // a second write changes nothing more
+        QVERIFY(file.saveValue(name, value));
+        QVERIFY(file.saveValue(name, value)); // a second write changes nothing more
         const QByteArray after = home.settings();
         QVERIFY2(after.contains(expectedLine), after.constData());
         // Only that one line changed: the file still ends after the Remote line.
@@ -80,7 +80,7 @@ private Q_SLOTS:
     {
         TestHome home;
         const QByteArray before = home.settings();
-        QVERIFY(SettingsFile(home.settingsPath()).SaveTSettings(QStringLiteral("Ping Kicker Level"), QStringLiteral("3")));
+        QVERIFY(SettingsFile(home.settingsPath()).saveValue(QStringLiteral("Ping Kicker Level"), QStringLiteral("3")));
         QCOMPARE(home.settings(), before);
     }
 
@@ -88,7 +88,7 @@ private Q_SLOTS:
     {
         TestHome home;
         home.setSettings(home.settings() + "garbage left by an editor\r\n\r\n\r\n");
-        QVERIFY(SettingsFile(home.settingsPath()).SaveTSettings(QStringLiteral("MaxPing"), QStringLiteral("250")));
+        QVERIFY(SettingsFile(home.settingsPath()).saveValue(QStringLiteral("MaxPing"), QStringLiteral("250")));
         QVERIFY(home.settings().endsWith("\r\nRemote = \r\n"));
         QVERIFY(home.settings().contains("\r\nMaxPing = 250\r\n"));
     }
@@ -97,7 +97,7 @@ private Q_SLOTS:
     {
         TestHome home;
         const ino_t before = inodeOf(home.settingsPath());
-        QVERIFY(SettingsFile(home.settingsPath()).SaveTSettings(QStringLiteral("MaxPing"), QStringLiteral("250")));
+        QVERIFY(SettingsFile(home.settingsPath()).saveValue(QStringLiteral("MaxPing"), QStringLiteral("250")));
         // A new file renamed over the old one: a crash leaves one or the other, never half.
         QVERIFY(inodeOf(home.settingsPath()) != before);
         QVERIFY(QDir(home.path() + QStringLiteral("/Data")).entryList(QDir::Files) == QStringList{QStringLiteral("Settings.txt")});
@@ -109,8 +109,8 @@ private Q_SLOTS:
         SettingsFile file(home.path() + QStringLiteral("/Data")); // a folder, not a file
         QStringList reports;
         file.setErrorReporter([&](const QString& message) { reports.append(message); });
-        QVERIFY(!file.SaveTSettings(QStringLiteral("MaxPing"), QStringLiteral("1")));
-        QCOMPARE(file.LoadTSettings(QStringLiteral("MaxPing")), QString());
+        QVERIFY(!file.saveValue(QStringLiteral("MaxPing"), QStringLiteral("1")));
+        QCOMPARE(file.loadValue(QStringLiteral("MaxPing")), QString());
         QVERIFY(!reports.isEmpty());
     }
 

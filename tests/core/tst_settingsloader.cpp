@@ -29,7 +29,7 @@ std::unique_ptr<Loaded> load(const TestHome& home)
 {
     auto loaded = std::make_unique<Loaded>();
     SettingsFile file(home.settingsPath());
-    loaded->result = SettingsLoader(file, loaded->config, loaded->groups, loaded->prompts).InputConfig();
+    loaded->result = SettingsLoader(file, loaded->config, loaded->groups, loaded->prompts).loadSettings();
     return loaded;
 }
 
@@ -133,7 +133,7 @@ private Q_SLOTS:
         home.setLine("Version", "Version = 0.5.0");
         const auto loaded = load(home);
         QCOMPARE(loaded->prompts.asked.size(), 1);
-        QCOMPARE(SettingsFile(home.settingsPath()).LoadTSettings(QStringLiteral("Version")), QStringLiteral("0.5.1"));
+        QCOMPARE(SettingsFile(home.settingsPath()).loadValue(QStringLiteral("Version")), QStringLiteral("0.5.1"));
         QCOMPARE(loaded->config.LogTimeout, 10);
     }
 
@@ -272,7 +272,7 @@ private Q_SLOTS:
         QVERIFY(loaded->config == expected->config);
         QCOMPARE(describe(loaded->groups), describe(expected->groups));
         // Written back with CR LF, as always.
-        QVERIFY(SettingsFile(home.settingsPath()).SaveTSettings(QStringLiteral("MaxPing"), QStringLiteral("0")));
+        QVERIFY(SettingsFile(home.settingsPath()).saveValue(QStringLiteral("MaxPing"), QStringLiteral("0")));
         QCOMPARE(home.settings(), rewritten);
     }
 

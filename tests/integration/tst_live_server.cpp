@@ -105,10 +105,10 @@ private Q_SLOTS:
         QCOMPARE(slots[wolf].Name, QStringLiteral("big bad wolf"));
         QCOMPARE(live.engine->onlineList().cell(wolf, OnlineList::Username), QStringLiteral("big bad wolf"));
         PlayerDatabase& db = live.engine->database();
-        const int rookId = db.FindGUIDDatabase(QStringLiteral("8326146"));
+        const int rookId = db.findPlayerId(QStringLiteral("8326146"));
         QVERIFY(rookId > 0);
         QCOMPARE(db.groupOf(rookId).value_or(QString()), QStringLiteral("D"));
-        QCOMPARE(db.GetNumofRecords(), 2);
+        QCOMPARE(db.recordCount(), 2);
         QVERIFY(!live.engine->onlineList().cell(rook, OnlineList::FirstSeen).isEmpty());
 
         live.server.sim().say(rook, "hello; world");
@@ -144,7 +144,7 @@ private Q_SLOTS:
 
         // A stored ban is carried out by the next poll once the player has a real ping.
         PlayerDatabase& db = live.engine->database();
-        QVERIFY(db.setGroup(db.FindGUIDDatabase(QStringLiteral("8326146")), QStringLiteral("Banned")));
+        QVERIFY(db.setGroup(db.findPlayerId(QStringLiteral("8326146")), QStringLiteral("Banned")));
         const int back = live.join("Rook", "8326146");
         live.run(12000);
         QVERIFY(live.received().contains(QStringLiteral("banclient %1").arg(back)));

@@ -62,7 +62,7 @@ private Q_SLOTS:
         QFETCH(QStringList, parsed);
         QueueFixture f;
         QSignalSpy complete(&f.transport, &RconTransport::statusReplyComplete);
-        f.transport.SendStatus();
+        f.transport.sendStatusQuery();
         for (qsizetype i = 0; i < bodies.size(); ++i) {
             // Servers differ in the header: with and without 0x01 before "print".
             f.transport.handleStatusDatagram((i % 2 ? QByteArray("\xFF\xFF\xFF\xFF\x01print\n", 11)
@@ -88,7 +88,7 @@ private Q_SLOTS:
     void rejectionIsReported()
     {
         QueueFixture f;
-        f.transport.SendStatus();
+        f.transport.sendStatusQuery();
         f.transport.handleStatusDatagram(replyDatagram("Invalid password.\n"));
         f.clock.advance(RconTransport::StatusSettleMs);
         QVERIFY(!f.transport.status().StatusBusy);
@@ -100,7 +100,7 @@ private Q_SLOTS:
         QueueFixture f;
         QSignalSpy retries(&f.transport, &RconTransport::statusRetryRequested);
         QSignalSpy resumes(&f.transport, &RconTransport::queueResumeRequested);
-        f.transport.SendStatus();
+        f.transport.sendStatusQuery();
         f.clock.advance(100);
         // The answer to a command sent just before; the status reply is lost.
         f.transport.handleCommandReply(replyDatagram("\"g_logsync\" is: \"1^7\" default: \"0^7\"\n"));
@@ -118,9 +118,9 @@ private Q_SLOTS:
         // Each retry is a new request, as the status poller makes it.
         QObject::connect(&f.transport, &RconTransport::statusRetryRequested, [&] {
             f.transport.status().StatusPackets = 0;
-            f.transport.SendStatus();
+            f.transport.sendStatusQuery();
         });
-        f.transport.SendStatus();
+        f.transport.sendStatusQuery();
         f.clock.advance(5 * RconTransport::StatusTimeoutMs + 100);
         QCOMPARE(retries.count(), 4);
         QCOMPARE(resumes.count(), 5);
@@ -132,12 +132,12 @@ private Q_SLOTS:
     void sendLockNeverHoldsTheQueue()
     {
         QueueFixture f;
-        f.transport.SendStatus();
+        f.transport.sendStatusQuery();
         f.transport.handleStatusDatagram(replyDatagram("a\nb\nc\n"));
         // A second request within 525 ms sends nothing and must not leave the queue held.
         f.transport.status().StatusPackets = 0;
         f.transport.status().StatusBusy = true;
-        f.transport.SendStatus();
+        f.transport.sendStatusQuery();
         QVERIFY(!f.transport.status().StatusBusy);
         f.clock.advance(RconTransport::SendLockMs);
         QVERIFY(!f.transport.status().StatusSendLock);
@@ -202,14 +202,14 @@ private Q_SLOTS:
         f.config.ServerPort = port;
         f.transport.sendCommand(QStringLiteral("say hi"));
         QCOMPARE(redReports(f.log), QStringList{"Unable to connect to server, check port"});
-        f.transport.SendStatus();
+        f.transport.sendStatusQuery();
         QVERIFY(!f.transport.status().StatusBusy);
     }
 
     void garbageIsIgnored()
     {
         QueueFixture f;
-        f.transport.SendStatus();
+        f.transport.sendStatusQuery();
         QUdpSocket stranger;
         const quint16 port = f.transport.statusLocalPort();
         QVERIFY(port != 0);

@@ -91,9 +91,12 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         Fixture f;
         f.parts.parser.handleBatch({line, line});
+        QVERIFY(!QFile::exists(f.chatRtf())); // written on the next schedule tick
+        f.parts.registry.scheduleTick();
         QVERIFY(QFile::exists(f.chatRtf()));
         QVERIFY(QFile::remove(f.chatRtf()));
         f.parts.parser.handleBatch({line});
+        f.parts.registry.scheduleTick();
         QCOMPARE(f.view(), QStringList{shown});
         QCOMPARE(f.later.heard, QStringList{shown.mid(10)});
         QCOMPARE(f.archive(), f.archived({shown.mid(10)}));
@@ -150,6 +153,7 @@ private Q_SLOTS:
         f.parts.parser.handleBatch({"100 say;111;1;Boss;" + Mark + "one", "101 say;111;1;Boss;" + Mark + "two",
                                     "102 say;111;1;Boss;" + Mark + "!three x"});
         QCOMPARE(f.view(), (QStringList{"00:01:41: Boss: two", "00:01:42: Boss: !three x"}));
+        f.parts.registry.shuttingDown();
         const QList<LogLine> saved = rtf::load(f.chatRtf());
         QCOMPARE(saved.size(), 2);
         for (int i = 0; i < 2; ++i)
@@ -166,6 +170,7 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(QDir(f.home.logsPath()).mkdir(QStringLiteral("Chat.rtf"))); // a folder where the file goes
         f.parts.parser.handleBatch({"100 say;1;1;A;" + Mark + "hi"});
+        f.parts.registry.scheduleTick();
         QCOMPARE(f.view(), QStringList{"00:01:40: A: hi"});
         const QByteArray log = f.home.serverLog();
         QVERIFY2(log.contains("] Unable to save the chat log: "), log.constData());

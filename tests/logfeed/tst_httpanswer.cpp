@@ -231,7 +231,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QString, normalised);
-        QCOMPARE(FormatLineEndings(text), normalised);
+        QCOMPARE(normaliseLineEnds(text), normalised);
     }
 };
 

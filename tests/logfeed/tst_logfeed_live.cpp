@@ -261,7 +261,7 @@ private Q_SLOTS:
         // A poll every 10 s all along: the player who came during the wait is seen and recorded.
         QCOMPARE(live.teamstatusRequests() - pollsBefore, 7);
         QCOMPARE(live.engine->slots()[wolf].Name, QStringLiteral("Wolf"));
-        QVERIFY(live.engine->database().FindGUIDDatabase(QStringLiteral("56089378")) > 0);
+        QVERIFY(live.engine->database().findPlayerId(QStringLiteral("56089378")) > 0);
     }
 
     void connectionResetIsReportedOnce()

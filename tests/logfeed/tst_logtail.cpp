@@ -218,7 +218,7 @@ private Q_SLOTS:
         QFETCH(int, gmt);
         QFETCH(QString, pattern);
         QFETCH(QString, shown);
-        QCOMPARE(ReturnUnixTime(stamp, gmt, pattern), shown);
+        QCOMPARE(chatTimeText(stamp, gmt, pattern), shown);
     }
 
     // Chat times are never built as the machine's local time: one that falls
@@ -239,7 +239,7 @@ private Q_SLOTS:
         tzset();
         // 01:30 UTC one hour east is 02:30 on the night Berlin skips from 02:00 to 03:00.
         const qint64 stamp = QDateTime(QDate(2025, 3, 30), QTime(1, 30), Qt::UTC).toSecsSinceEpoch();
-        const QString text = ReturnUnixTime(QString::number(stamp), 13, pattern);
+        const QString text = chatTimeText(QString::number(stamp), 13, pattern);
         qputenv("TZ", zone);
         tzset();
         QCOMPARE(text, shown);

@@ -49,7 +49,7 @@ struct Arrivals : EngineFixture {
         config.MaxClients = 18;
         slots.setMaxClients(18);
         groups.load({"Admin;Member", ";BAN", ";RULES", "", "", "", "", "", "", "", "", "2", "BAN;RULES"});
-        online.SetOnlineView(18);
+        online.createRows(18);
         if (opened.ok) {
             const auto again = isPostgres() ? parts.database.open(testPostgresUrl(), QString())
                                             : parts.database.open(QStringLiteral("Data\\playerdb.sqlite"), EngineFixture::home());
@@ -68,7 +68,7 @@ struct Arrivals : EngineFixture {
     void poll(const QStringList& players)
     {
         QStringList lines{"print", "map: mp_nuked", "  0 0 0 0 democlient 0 1 unknown 1 5000"};
-        poller.parseNames(lines + players);
+        poller.parseReply(lines + players);
     }
 };
 
@@ -97,14 +97,14 @@ private Q_SLOTS:
         QVERIFY2(f.opened.ok, qPrintable(f.opened.error));
 
         // Present at the first poll: recorded (or left as stored), not greeted.
-        QVERIFY(f.db.AddPlayer(QStringLiteral("Old Timer"), QStringLiteral("500"), QStringLiteral("D")));
-        const int oldId = f.db.FindGUIDDatabase(QStringLiteral("500"));
+        QVERIFY(f.db.addPlayer(QStringLiteral("Old Timer"), QStringLiteral("500"), QStringLiteral("D")));
+        const int oldId = f.db.findPlayerId(QStringLiteral("500"));
         const QDateTime oldSeen = f.db.record(oldId)->lastSeen;
         f.clock.advance(3600 * 1000);
         f.poll({line(1, "500", "Old Timer"), line(2, "600", "Newbie")});
         QVERIFY(f.welcomes.isEmpty());
         QCOMPARE(f.db.record(oldId)->lastSeen, oldSeen);
-        const int newId = f.db.FindGUIDDatabase(QStringLiteral("600"));
+        const int newId = f.db.findPlayerId(QStringLiteral("600"));
         QVERIFY(newId > 0);
         QCOMPARE(f.db.groupOf(newId).value_or(QString()), QStringLiteral("D"));
         QCOMPARE(f.slots[2].Group, QStringLiteral("Member"));
@@ -114,11 +114,11 @@ private Q_SLOTS:
         f.state.LogLive = true;
         f.poll({line(1, "500", "Old Timer"), line(2, "600", "Newbie"), line(3, "0", "Bot"),
                 line(4, "700", "Unknown Soldier")});
-        QCOMPARE(f.db.GetNumofRecords(), 2);
+        QCOMPARE(f.db.recordCount(), 2);
         QVERIFY(f.welcomes.isEmpty()); // same occupants: no arrivals
 
         // Leaving and coming back to the same slot is an arrival.
-        f.slots.RemovePlayerFromList(QStringLiteral("Q;600;2;Newbie"));
+        f.slots.vacate(QStringLiteral("Q;600;2;Newbie"));
         f.clock.advance(60 * 1000);
         f.poll({line(1, "500", "Old Timer"), line(2, "600", "Newbie"), line(5, "800", "Fresh")});
         QCOMPARE(f.welcomes.size(), 2);
@@ -127,7 +127,7 @@ private Q_SLOTS:
         QCOMPARE(f.welcomes[1].name, QStringLiteral("Fresh"));
         QVERIFY(f.welcomes[1].isNew);
         QCOMPARE(f.db.record(newId)->lastSeen, f.clock.now());
-        QCOMPARE(f.db.GetNumofRecords(), 3);
+        QCOMPARE(f.db.recordCount(), 3);
     }
 
     void storedBansWaitForARealPing_data() { arrivals_data(); }
@@ -138,7 +138,7 @@ private Q_SLOTS:
             QSKIP("no PostgreSQL test server (ZENTRAVO_TEST_PG_URL)");
         Arrivals f(engine);
         QVERIFY2(f.opened.ok, qPrintable(f.opened.error));
-        QVERIFY(f.db.AddPlayer(QStringLiteral("Cheater"), QStringLiteral("666"), QStringLiteral("Banned")));
+        QVERIFY(f.db.addPlayer(QStringLiteral("Cheater"), QStringLiteral("666"), QStringLiteral("Banned")));
         QList<QueuedCommand> waiting;
         for (int i = 0; i < 20; ++i) {
             f.queue.sendPublic(QStringLiteral("waiting %1").arg(i));
@@ -163,7 +163,7 @@ private Q_SLOTS:
             QSKIP("no PostgreSQL test server (ZENTRAVO_TEST_PG_URL)");
         Arrivals f(engine);
         QVERIFY2(f.opened.ok, qPrintable(f.opened.error));
-        QVERIFY(f.db.AddPlayer(QStringLiteral("Cheater"), QStringLiteral("666"), QStringLiteral("Banned")));
+        QVERIFY(f.db.addPlayer(QStringLiteral("Cheater"), QStringLiteral("666"), QStringLiteral("Banned")));
         f.state.LogLive = true;
         f.poll({}); // the tool has seen the server before they come
         f.poll({line(1, "500", "Copy Cat"), line(2, "666", "Copy Cat"), line(3, "700", "Copy Cat"),

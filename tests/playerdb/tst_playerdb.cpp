@@ -22,8 +22,8 @@ class TestPlayerDb : public QObject {
 
     int add(const QString& name, const QString& guid)
     {
-        f->db.AddPlayer(name, guid, QStringLiteral("D"));
-        return f->db.FindGUIDDatabase(guid);
+        f->db.addPlayer(name, guid, QStringLiteral("D"));
+        return f->db.findPlayerId(guid);
     }
 
 private Q_SLOTS:
@@ -48,10 +48,10 @@ private Q_SLOTS:
     void firstSightingCreatesOneRecord()
     {
         PlayerDatabase& db = f->db;
-        QCOMPARE(db.GetNumofRecords(), 0);
+        QCOMPARE(db.recordCount(), 0);
         QCOMPARE(db.GetLastID(), QString());
-        QVERIFY(db.AddPlayer(QStringLiteral("Rook"), QStringLiteral("8326146"), QStringLiteral("D")));
-        const int id = db.FindGUIDDatabase(QStringLiteral("8326146"));
+        QVERIFY(db.addPlayer(QStringLiteral("Rook"), QStringLiteral("8326146"), QStringLiteral("D")));
+        const int id = db.findPlayerId(QStringLiteral("8326146"));
         QVERIFY(id > 0);
         const auto rec = db.record(id);
         QVERIFY(rec);
@@ -63,13 +63,13 @@ private Q_SLOTS:
         QCOMPARE(rec->server, QStringLiteral("Alpha"));
         QCOMPARE(rec->kills, 0);
         QCOMPARE(rec->deaths, 0);
-        QCOMPARE(db.getFirstSeen(id), QStringLiteral("2026-01-05 12:00:00"));
+        QCOMPARE(db.firstSeenOf(id), QStringLiteral("2026-01-05 12:00:00"));
         QCOMPARE(db.ReturnPlayerDB(id), QStringLiteral("Rook"));
 
         // The next poll sees the same GUID: nothing is added or changed.
         f->clock.advance(30'000);
-        QVERIFY(!db.AddPlayer(QStringLiteral("Rook again"), QStringLiteral("8326146"), QStringLiteral("D")));
-        QCOMPARE(db.GetNumofRecords(), 1);
+        QVERIFY(!db.addPlayer(QStringLiteral("Rook again"), QStringLiteral("8326146"), QStringLiteral("D")));
+        QCOMPARE(db.recordCount(), 1);
         QCOMPARE(db.ReturnPlayerDB(id), QStringLiteral("Rook"));
         QCOMPARE(db.record(id)->firstSeen, Start);
         QCOMPARE(db.GetLastID(), QString::number(id));
@@ -82,7 +82,7 @@ private Q_SLOTS:
         const int b = add(QStringLiteral("B"), QStringLiteral("2"));
         const int c = add(QStringLiteral("C"), QStringLiteral("3"));
         QVERIFY(a < b && b < c);
-        QCOMPARE(f->db.GetNumofRecords(), 3);
+        QCOMPARE(f->db.recordCount(), 3);
         QCOMPARE(f->db.GetLastID(), QString::number(c));
         const QList<PlayerRecord> all = f->db.allRecords();
         QCOMPARE(all.size(), 3);
@@ -110,7 +110,7 @@ private Q_SLOTS:
             QVERIFY(db.deleteRecord(id));
         }
         QCOMPARE(db.ReturnPlayerDB(id), QString());
-        QCOMPARE(db.getFirstSeen(id), QString());
+        QCOMPARE(db.firstSeenOf(id), QString());
         QCOMPARE(db.getKillZ(id), 0);
         QCOMPARE(db.getDeathZ(id), 0);
         QVERIFY(!db.groupOf(id));
@@ -118,12 +118,12 @@ private Q_SLOTS:
         QVERIFY(!db.setGroup(id, QStringLiteral("Banned")));
         QVERIFY(!db.deleteRecord(id));
         f->clock.advance(60'000);
-        db.UpdateDB(id, QStringLiteral("Ghost"));
-        db.UpdateLastSeen(QString::number(id));
+        db.recordVisit(id, QStringLiteral("Ghost"));
+        db.touchLastSeen(QString::number(id));
         db.SaveKD(id, 9, 1);
 
         // None of it touched the record that does exist.
-        QCOMPARE(db.GetNumofRecords(), 1);
+        QCOMPARE(db.recordCount(), 1);
         const auto rec = db.record(other);
         QCOMPARE(rec->userName, QStringLiteral("Other"));
         QCOMPARE(rec->lastSeen, Start);
@@ -157,11 +157,11 @@ private Q_SLOTS:
         for (const auto& [guid, player] : stored)
             QVERIFY2(add(player, guid) > 0, qPrintable(guid));
 
-        const int id = f->db.FindGUIDDatabase(lookup);
+        const int id = f->db.findPlayerId(lookup);
         QCOMPARE(f->db.ReturnPlayerDB(id), name);
         if (!name.isEmpty())
             QCOMPARE(f->db.record(id)->guid, lookup);
-        QCOMPARE(f->db.GetNumofRecords(), 4);
+        QCOMPARE(f->db.recordCount(), 4);
     }
 
     void arrivalsMoveLastSeenOnly()
@@ -172,7 +172,7 @@ private Q_SLOTS:
 
         f->clock.advance(90'000);
         db.setServerName(QStringLiteral("Bravo"));
-        db.UpdateDB(id, QStringLiteral("Rook II"));
+        db.recordVisit(id, QStringLiteral("Rook II"));
         auto rec = db.record(id);
         QCOMPARE(rec->userName, QStringLiteral("Rook II"));
         QCOMPARE(rec->lastSeen, Start.addSecs(90));
@@ -181,15 +181,15 @@ private Q_SLOTS:
 
         f->clock.advance(60'000);
         db.setServerName(QStringLiteral("Charlie"));
-        db.UpdateLastSeen(QString::number(id));
+        db.touchLastSeen(QString::number(id));
         for (const QString& nothing : {QStringLiteral("0"), QStringLiteral("abc"), QString()})
-            db.UpdateLastSeen(nothing);
+            db.touchLastSeen(nothing);
         rec = db.record(id);
         QCOMPARE(rec->userName, QStringLiteral("Rook II"));
         QCOMPARE(rec->lastSeen, Start.addSecs(150));
         QCOMPARE(rec->firstSeen, Start);
         QCOMPARE(rec->server, QStringLiteral("Charlie"));
-        QCOMPARE(db.getFirstSeen(id), QStringLiteral("2026-01-05 12:00:00"));
+        QCOMPARE(db.firstSeenOf(id), QStringLiteral("2026-01-05 12:00:00"));
 
         rec = db.record(bystander);
         QCOMPARE(rec->lastSeen, Start);
@@ -250,8 +250,8 @@ private Q_SLOTS:
         const int kept = add(QStringLiteral("A"), QStringLiteral("1"));
         const int gone = add(QStringLiteral("B"), QStringLiteral("2"));
         QVERIFY(db.deleteRecord(gone));
-        QCOMPARE(db.FindGUIDDatabase(QStringLiteral("2")), 0);
-        QCOMPARE(db.GetNumofRecords(), 1);
+        QCOMPARE(db.findPlayerId(QStringLiteral("2")), 0);
+        QCOMPARE(db.recordCount(), 1);
         QCOMPARE(db.GetLastID(), QString::number(kept));
         // A slot may still hold the old ID; it must not come to name someone else.
         QVERIFY(add(QStringLiteral("C"), QStringLiteral("3")) > gone);
@@ -265,15 +265,15 @@ private Q_SLOTS:
         QVERIFY(f->breakConnection());
         f->clock.advance(1000); // past the memo of the last look-up
 
-        QCOMPARE(db.FindGUIDDatabase(QStringLiteral("8326146")), 0);
+        QCOMPARE(db.findPlayerId(QStringLiteral("8326146")), 0);
         QCOMPARE(f->reports.size(), 1);
         QVERIFY2(f->reports[0].startsWith(u"Player database connection lost"), qPrintable(f->reports[0]));
         QVERIFY(!f->reports[0].contains(u"://")); // the address with its password is never shown
         if (!f->isPostgres()) {
             // Deleted: every access fails until the file is back; nothing new is created meanwhile.
             QVERIFY(!db.isOpen());
-            QCOMPARE(db.GetNumofRecords(), 0);
-            QVERIFY(!db.AddPlayer(QStringLiteral("Wolf"), QStringLiteral("777"), QStringLiteral("D")));
+            QCOMPARE(db.recordCount(), 0);
+            QVERIFY(!db.addPlayer(QStringLiteral("Wolf"), QStringLiteral("777"), QStringLiteral("D")));
             db.SaveKD(id, 5, 1);
             QCOMPARE(f->reports.size(), 1);
             QVERIFY(!QFile::exists(f->sqlitePath()));
@@ -281,18 +281,18 @@ private Q_SLOTS:
         QVERIFY(f->restore());
         if (!f->isPostgres()) {
             // The failed re-open is not repeated on every access: only after a pause.
-            QCOMPARE(db.FindGUIDDatabase(QStringLiteral("8326146")), 0);
+            QCOMPARE(db.findPlayerId(QStringLiteral("8326146")), 0);
             f->clock.advance(9'000);
-            QCOMPARE(db.FindGUIDDatabase(QStringLiteral("8326146")), 0);
+            QCOMPARE(db.findPlayerId(QStringLiteral("8326146")), 0);
             f->clock.advance(1'000);
         }
 
-        QCOMPARE(db.FindGUIDDatabase(QStringLiteral("8326146")), id);
+        QCOMPARE(db.findPlayerId(QStringLiteral("8326146")), id);
         QCOMPARE(f->reports.size(), 2);
         QCOMPARE(f->reports[1], QStringLiteral("Player database connection restored"));
         QVERIFY(db.isOpen());
-        QVERIFY(db.AddPlayer(QStringLiteral("Wolf"), QStringLiteral("777"), QStringLiteral("D")));
-        QCOMPARE(db.GetNumofRecords(), 2);
+        QVERIFY(db.addPlayer(QStringLiteral("Wolf"), QStringLiteral("777"), QStringLiteral("D")));
+        QCOMPARE(db.recordCount(), 2);
         QCOMPARE(f->reports.size(), 2);
     }
 };

@@ -149,7 +149,7 @@ private Q_SLOTS:
             QVERIFY2(result.notes[0].contains(home.filePath(QStringLiteral("Data/new"))), qPrintable(result.notes[0]));
             QCOMPARE(result.notes[1], QStringLiteral("Created a new player database at ") + path);
             QCOMPARE(db.describe(), QStringLiteral("SQLite ") + path);
-            QVERIFY(db.AddPlayer(QStringLiteral("Rook"), QStringLiteral("8326146"), QStringLiteral("D")));
+            QVERIFY(db.addPlayer(QStringLiteral("Rook"), QStringLiteral("8326146"), QStringLiteral("D")));
         }
         QVERIFY(readAll(path).startsWith(SqliteMagic));
 
@@ -157,7 +157,7 @@ private Q_SLOTS:
         const auto result = again.open(QStringLiteral("Data\\new\\players.sqlite"), home.path());
         QVERIFY2(result.ok, qPrintable(result.error));
         QCOMPARE(result.notes, QStringList()); // an existing database is nothing to remark on
-        QVERIFY(again.FindGUIDDatabase(QStringLiteral("8326146")) > 0);
+        QVERIFY(again.findPlayerId(QStringLiteral("8326146")) > 0);
     }
 
     void emptyFileBecomesNewDatabase()
@@ -171,7 +171,7 @@ private Q_SLOTS:
         QVERIFY2(result.ok, qPrintable(result.error));
         QCOMPARE(result.notes,
                  QStringList{QStringLiteral("Set up the empty file %1 as a new player database").arg(path)});
-        QVERIFY(db.AddPlayer(QStringLiteral("Rook"), QStringLiteral("8326146"), QStringLiteral("D")));
+        QVERIFY(db.addPlayer(QStringLiteral("Rook"), QStringLiteral("8326146"), QStringLiteral("D")));
         QVERIFY(readAll(path).startsWith(SqliteMagic));
     }
 
@@ -207,8 +207,8 @@ private Q_SLOTS:
 
         // Nothing reaches the file, not even through later operations.
         QVERIFY(!db.isOpen());
-        QVERIFY(!db.AddPlayer(QStringLiteral("Rook"), QStringLiteral("8326146"), QStringLiteral("D")));
-        QCOMPARE(db.GetNumofRecords(), 0);
+        QVERIFY(!db.addPlayer(QStringLiteral("Rook"), QStringLiteral("8326146"), QStringLiteral("D")));
+        QCOMPARE(db.recordCount(), 0);
         QCOMPARE(readAll(path), bytes);
         QCOMPARE(QDir(home.filePath(QStringLiteral("Data"))).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("playerdb.mdb")});
@@ -238,7 +238,7 @@ private Q_SLOTS:
         // Worth a note: a mistyped Datapath may have led here.
         QCOMPARE(result.notes,
                  QStringList{QStringLiteral("Created table playerdb in the player database (SQLite %1)").arg(path)});
-        QVERIFY(db.AddPlayer(QStringLiteral("Rook"), QStringLiteral("8326146"), QStringLiteral("D")));
+        QVERIFY(db.addPlayer(QStringLiteral("Rook"), QStringLiteral("8326146"), QStringLiteral("D")));
         db.close();
         QVariant count;
         QVERIFY(rawSqlite(path, {QStringLiteral("SELECT COUNT(*) FROM bans")}, &count));
@@ -265,17 +265,17 @@ private Q_SLOTS:
         VirtualClock clock;
         PlayerDatabase db(clock);
         QVERIFY(db.open(QStringLiteral("Data\\a.sqlite"), home.path()).ok);
-        QVERIFY(db.AddPlayer(QStringLiteral("Rook"), QStringLiteral("8326146"), QStringLiteral("D")));
+        QVERIFY(db.addPlayer(QStringLiteral("Rook"), QStringLiteral("8326146"), QStringLiteral("D")));
         QVERIFY(db.open(QStringLiteral("Data\\b.sqlite"), home.path()).ok);
-        QCOMPARE(db.GetNumofRecords(), 0);
+        QCOMPARE(db.recordCount(), 0);
         QVERIFY(db.open(QStringLiteral("Data\\a.sqlite"), home.path()).ok);
-        QCOMPARE(db.GetNumofRecords(), 1);
+        QCOMPARE(db.recordCount(), 1);
 
         // A failed open leaves nothing of the earlier database in use.
         QVERIFY(writeAll(home.filePath(QStringLiteral("Data/c.mdb")), accessFile("Standard Jet DB")));
         QVERIFY(!db.open(QStringLiteral("Data\\c.mdb"), home.path()).ok);
-        QCOMPARE(db.GetNumofRecords(), 0);
-        QCOMPARE(db.FindGUIDDatabase(QStringLiteral("8326146")), 0);
+        QCOMPARE(db.recordCount(), 0);
+        QCOMPARE(db.findPlayerId(QStringLiteral("8326146")), 0);
     }
 
     void instancesKeepSeparateConnections()
@@ -287,9 +287,9 @@ private Q_SLOTS:
             PlayerDatabase b(clock);
             QVERIFY(a.open(QStringLiteral("Data\\a.sqlite"), home.path()).ok);
             QVERIFY(b.open(QStringLiteral("Data\\b.sqlite"), home.path()).ok);
-            QVERIFY(a.AddPlayer(QStringLiteral("Rook"), QStringLiteral("8326146"), QStringLiteral("D")));
-            QCOMPARE(a.GetNumofRecords(), 1);
-            QCOMPARE(b.GetNumofRecords(), 0);
+            QVERIFY(a.addPlayer(QStringLiteral("Rook"), QStringLiteral("8326146"), QStringLiteral("D")));
+            QCOMPARE(a.recordCount(), 1);
+            QCOMPARE(b.recordCount(), 0);
         }
         QCOMPARE(QSqlDatabase::connectionNames(), QStringList()); // each removed its own
     }
@@ -304,7 +304,7 @@ private Q_SLOTS:
         QVERIFY2(result.error.contains(u"PostgreSQL 127.0.0.1:1/zentravo_test"), qPrintable(result.error));
         QVERIFY2(!result.error.contains(u"S3cretPw"), qPrintable(result.error));
         QVERIFY(!db.isOpen());
-        QCOMPARE(db.FindGUIDDatabase(QStringLiteral("8326146")), 0);
+        QCOMPARE(db.findPlayerId(QStringLiteral("8326146")), 0);
     }
 
     void wrongPasswordIsRefused()

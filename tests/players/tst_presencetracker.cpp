@@ -41,7 +41,7 @@ struct Fixture {
     {
         parts.config.MaxClients = 18;
         parts.slots.setMaxClients(18);
-        parts.online.SetOnlineView(18);
+        parts.online.createRows(18);
         parts.database.open(QStringLiteral("Data\\playerdb.sqlite"), home.path());
         flags.slots = &parts.slots;
         parts.parser.addListener(&flags);
@@ -96,8 +96,8 @@ private Q_SLOTS:
         QFETCH(QString, listedAfter);
         QFETCH(bool, lastSeenMoved);
         Fixture f;
-        QVERIFY(f.parts.database.AddPlayer(QStringLiteral("Rook"), QStringLiteral("8326146"), QStringLiteral("D")));
-        const int rook = f.parts.database.FindGUIDDatabase(QStringLiteral("8326146"));
+        QVERIFY(f.parts.database.addPlayer(QStringLiteral("Rook"), QStringLiteral("8326146"), QStringLiteral("D")));
+        const int rook = f.parts.database.findPlayerId(QStringLiteral("8326146"));
         const QDateTime before = f.parts.database.record(rook)->lastSeen;
         f.occupy(occupant.section(u';', 0, 0), occupant.section(u';', 1));
         const QString untouched = describe(f.parts.slots[4]);

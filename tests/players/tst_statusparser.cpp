@@ -67,7 +67,7 @@ struct Fixture : QueueFixture {
     {
         config.MaxClients = maxClients;
         slots.setMaxClients(maxClients);
-        online.SetOnlineView(maxClients);
+        online.createRows(maxClients);
         state.GameRunning = false;
         poller.addListener(&listener);
     }
@@ -76,14 +76,14 @@ struct Fixture : QueueFixture {
     void answer(const QList<QByteArray>& bodies)
     {
         clock.advance(RconTransport::SendLockMs);
-        poller.PrepStatus();
+        poller.sendStatusRequest();
         for (const QByteArray& body : bodies)
             transport.handleStatusDatagram(Header + body);
         clock.advance(RconTransport::StatusSettleMs);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // closed endpoints
     }
     void receive(const QByteArray& body) { answer({body}); }
-    void parse(const QStringList& lines) { poller.parseNames(QStringList{"map: mp_test"} + lines); }
+    void parse(const QStringList& lines) { poller.parseReply(QStringList{"map: mp_test"} + lines); }
 
     // The occupied slots as "slot name|guid|group|ip|ping|score|listed",
     // then the counts.
@@ -92,7 +92,7 @@ struct Fixture : QueueFixture {
         QStringList rows;
         for (int i = 0; i < SlotTable::Slots; ++i) {
             const PlayerSlot& s = slots[i];
-            const bool listed = s.StatusSlot == i && i != slots.MaxClients() + 1; // MaxClients + 1: not listed
+            const bool listed = s.StatusSlot == i && i != slots.maxClients() + 1; // MaxClients + 1: not listed
             if (s.Name.isEmpty() && s.Ip.isEmpty() && s.Ping.isEmpty() && !listed)
                 continue;
             rows << QStringLiteral("%1 %2").arg(i).arg(
@@ -300,7 +300,7 @@ private Q_SLOTS:
         f.receive(FullReply);
         const QStringList before = f.table();
         f.clock.advance(10000);
-        f.poller.PrepStatus(); // this one is never answered
+        f.poller.sendStatusRequest(); // this one is never answered
         // Retried four times, then given up: the queue flows and the table stands.
         f.clock.advance(5 * RconTransport::StatusTimeoutMs);
         QVERIFY(!f.transport.status().StatusBusy);
@@ -337,7 +337,7 @@ private Q_SLOTS:
             qint64 reportedAfter = -1;
             for (int step = 0; step < ms / 100; ++step) {
                 if (step % (cycleMs / 100) == 0)
-                    f.poller.StatusRequest();
+                    f.poller.requestStatus();
                 f.clock.advance(100);
                 if (reportedAfter < 0 && reports().size() > before)
                     reportedAfter = (step + 1) * 100;
@@ -362,7 +362,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.clock.advance(RconTransport::SendLockMs);
-        f.poller.PrepStatus();
+        f.poller.sendStatusRequest();
         const qsizetype cut = FullReply.indexOf("  5    90");
         f.transport.handleStatusDatagram(Header + FullReply.left(cut + 20)); // the rest never comes
         QVERIFY(f.transport.status().StatusBusy);
@@ -384,7 +384,7 @@ private Q_SLOTS:
         Fixture f;
         f.state.GameRunning = true;
         f.queue.sendPublic(QStringLiteral("first"));
-        f.poller.StatusRequest();
+        f.poller.requestStatus();
         QVERIFY(f.transport.status().StatusBusy);
         QVERIFY(!f.transport.status().StatusAwaiting);
         f.clock.advance(StatusPoller::DeferMs);
@@ -414,7 +414,7 @@ private Q_SLOTS:
         Fixture f;
         f.receive(FullReply);
         const QStringList before = f.table();
-        f.slots.RemovePlayerFromList(quit);
+        f.slots.vacate(quit);
         QCOMPARE(f.slots[1].Name.isEmpty(), vacated);
         if (!vacated) {
             QCOMPARE(f.table(), before);
@@ -429,7 +429,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.receive(FullReply);
-        f.slots.RemovePlayerFromList(QStringLiteral("Q;0;0;democlient"));
+        f.slots.vacate(QStringLiteral("Q;0;0;democlient"));
         QVERIFY(!f.slots.DemoClientPresent);
         QCOMPARE(f.slots[0].Name, QStringLiteral("democlient"));
         QCOMPARE(f.slots[0].LastDbIdText, QStringLiteral("0"));
@@ -449,7 +449,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(QString, stripped);
-        QCOMPARE(RemoveCTag(name), stripped);
+        QCOMPARE(withoutClanTag(name), stripped);
     }
 };
 
