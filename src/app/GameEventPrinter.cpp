@@ -4,9 +4,9 @@ namespace zentravo {
 
 namespace {
 
-QString orWorld(const QString& value)
+QString orWorld(QStringView value)
 {
-    return value.isEmpty() ? QStringLiteral("the world") : value;
+    return value.isEmpty() ? QStringLiteral("the world") : value.toString();
 }
 
 } // namespace

@@ -37,21 +37,29 @@ struct PresenceChange {
 
 // One side of a kill or damage line.
 struct Combatant {
-    QString guid;
-    QString slotText;
-    QString team;
-    QString name; // as written, clan tag included
+    QStringView guid;
+    QStringView slotText;
+    QStringView team;
+    QStringView name; // as written, clan tag included
 };
 
 // A kill ("K") or damage ("D") line; both have the same thirteen fields.
+// They are most of a busy log, so the fields are views into the event's own
+// line, not copies: valid while the event lives (keep toString() of what
+// must outlive the call).
 struct CombatEvent {
     QString line;
     Combatant victim;
     Combatant attacker;
-    QString weapon;
-    QString damage;
-    QString meansOfDeath;
-    QString hitLocation;
+    QStringView weapon;
+    QStringView damage;
+    QStringView meansOfDeath;
+    QStringView hitLocation;
+
+    CombatEvent() = default;
+    // The fields point into line: a copy must point into its own.
+    CombatEvent(const CombatEvent& other) = delete;
+    CombatEvent& operator=(const CombatEvent&) = delete;
 };
 
 // A map started ("Init" line after a level exit).

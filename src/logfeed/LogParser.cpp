@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+#include <array>
+
 namespace zentravo {
 
 namespace {
@@ -30,18 +32,25 @@ PresenceChange presenceChange(const QString& line)
 }
 
 // Kill and damage lines alike; fields the line lacks stay empty.
-CombatEvent combatEvent(const QString& line)
+// Fills the event's fields as views into its line, without copying.
+void readCombat(CombatEvent& event)
 {
-    const QStringList fields = line.split(u';');
-    CombatEvent event;
-    event.line = line;
-    event.victim = {fields.value(1), fields.value(2), fields.value(3), fields.value(4)};
-    event.attacker = {fields.value(5), fields.value(6), fields.value(7), fields.value(8)};
-    event.weapon = fields.value(9);
-    event.damage = fields.value(10);
-    event.meansOfDeath = fields.value(11);
-    event.hitLocation = fields.value(12);
-    return event;
+    std::array<QStringView, 13> fields;
+    const QStringView line = event.line;
+    qsizetype start = 0;
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        const qsizetype end = line.indexOf(u';', start);
+        fields[k] = line.mid(start, end < 0 ? line.size() - start : end - start);
+        if (end < 0)
+            break;
+        start = end + 1;
+    }
+    event.victim = {fields[1], fields[2], fields[3], fields[4]};
+    event.attacker = {fields[5], fields[6], fields[7], fields[8]};
+    event.weapon = fields[9];
+    event.damage = fields[10];
+    event.meansOfDeath = fields[11];
+    event.hitLocation = fields[12];
 }
 
 } // namespace
@@ -98,13 +107,17 @@ void LogParser::handleLine(const QString& line, int timeLength)
         if (line.contains(u"g_logTimeStampInSeconds") && levelExited_)
             handleMapStart(line);
     } else if (event.startsWith(u"D")) {
-        const CombatEvent damage = combatEvent(line);
+        CombatEvent damage;
+        damage.line = line;
+        readCombat(damage);
         notify([&](LogListener& l) { l.damageReported(damage); });
     } else if (event.startsWith(u"Q")) {
         const PresenceChange change = presenceChange(line);
         notify([&](LogListener& l) { l.playerLeft(change); });
     } else if (event.startsWith(u"K")) {
-        const CombatEvent kill = combatEvent(line);
+        CombatEvent kill;
+        kill.line = line;
+        readCombat(kill);
         notify([&](LogListener& l) { l.killReported(kill); });
     } else if (event.startsWith(u"J")) {
         state_.GameRunning = true;

@@ -63,9 +63,9 @@ struct GameEvents final : LogListener {
     void killReported(const CombatEvent& e) override
     {
         seen << who("killed", e.victim.name, e.victim.guid, e.victim.slotText) +
-                    who(" by", e.attacker.name, e.attacker.guid, e.attacker.slotText) + QStringLiteral(" with ") + e.weapon;
+                    who(" by", e.attacker.name, e.attacker.guid, e.attacker.slotText) + QStringLiteral(" with ") + e.weapon.toString();
     }
-    static QString who(const char* what, const QString& name, const QString& guid, const QString& slot)
+    static QString who(const char* what, QStringView name, QStringView guid, QStringView slot)
     {
         return QStringLiteral("%1 %2 (%3, slot %4)").arg(QLatin1String(what), name, guid, slot);
     }

@@ -26,12 +26,18 @@ QString fieldsOf(const PresenceChange& c)
 
 QString fieldsOf(const Combatant& c)
 {
-    return QStringList{c.guid, c.slotText, c.team, c.name}.join(u'|');
+    return QStringList{c.guid.toString(), c.slotText.toString(), c.team.toString(), c.name.toString()}.join(u'|');
 }
 
 QString fieldsOf(const CombatEvent& e)
 {
-    return QStringList{e.line, fieldsOf(e.victim), fieldsOf(e.attacker), e.weapon, e.damage, e.meansOfDeath, e.hitLocation}
+    return QStringList{e.line,
+                       fieldsOf(e.victim),
+                       fieldsOf(e.attacker),
+                       e.weapon.toString(),
+                       e.damage.toString(),
+                       e.meansOfDeath.toString(),
+                       e.hitLocation.toString()}
         .join(u'|');
 }
 
