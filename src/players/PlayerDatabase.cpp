@@ -256,15 +256,29 @@ bool PlayerDatabase::ensureConnection()
     if (!connect(false, &error, nullptr)) {
         closeConnection();
         retryAt_ = clock_.now().addMSecs(ReconnectPauseMs);
-        if (!lostReported_) {
-            lostReported_ = true;
-            report(QStringLiteral("Player database connection lost: %1").arg(error));
-        }
+        reportLost(error);
         return false;
     }
     lost_ = false;
     retryAt_ = QDateTime();
     return true;
+}
+
+void PlayerDatabase::reportLost(const QString& why)
+{
+    if (lostReported_)
+        return; // an outage is said once
+    lostReported_ = true;
+    report(QStringLiteral("Player database connection lost: %1").arg(why));
+}
+
+// Said only once a statement works again, so a re-open that fails at once stays quiet.
+void PlayerDatabase::reportRestored()
+{
+    if (!lostReported_)
+        return;
+    lostReported_ = false;
+    report(QStringLiteral("Player database connection restored"));
 }
 
 bool PlayerDatabase::connectionGone(const QSqlError& error)
@@ -291,10 +305,7 @@ void PlayerDatabase::failed(const QSqlError& error)
     if (connectionGone(error)) {
         lost_ = true;
         retryAt_ = QDateTime(); // a restarted server is taken back at the next operation
-        if (!lostReported_) {
-            lostReported_ = true;
-            report(QStringLiteral("Player database connection lost: %1").arg(message));
-        }
+        reportLost(message);
         return;
     }
     // The same failure on every status poll is said once.
@@ -326,11 +337,7 @@ std::optional<QSqlQuery> PlayerDatabase::exec(const QString& sql, const QVariant
         failed(query.lastError());
         return std::nullopt;
     }
-    // Reported only once a statement works again, so a re-open that fails at once stays quiet.
-    if (lostReported_) {
-        lostReported_ = false;
-        report(QStringLiteral("Player database connection restored"));
-    }
+    reportRestored();
     lastStatementError_.clear();
     return query;
 }
@@ -403,10 +410,7 @@ const PlayerDatabase::Lookup* PlayerDatabase::lookup(const QString& guid)
         failed(error);
         return nullptr;
     }
-    if (lostReported_) {
-        lostReported_ = false;
-        report(QStringLiteral("Player database connection restored"));
-    }
+    reportRestored();
     Lookup found;
     found.guid = guid;
     found.atMs = now;

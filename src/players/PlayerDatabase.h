@@ -83,6 +83,8 @@ private:
     bool connectionGone(const QSqlError& error);
     void failed(const QSqlError& error);
     void report(const QString& message);
+    void reportLost(const QString& why);
+    void reportRestored();
     std::optional<QSqlQuery> exec(const QString& sql, const QVariantList& values = {});
     int intAt(const QString& column, int id);
     int changeRecord(const QString& sql, const QVariantList& values);
