@@ -216,10 +216,10 @@ bool HttpAnswerReader::readHeaders(const QList<QByteArray>& lines, bool* chunked
             *length = *number;
         } else if (name == "content-range") {
             // "bytes FIRST-LAST/TOTAL" or "bytes FIRST-LAST/*"; other forms say nothing about the window.
-            const QByteArray spec = value.simplified();
-            if (!spec.toLower().startsWith("bytes ") || spec.mid(6).startsWith('*'))
+            const QByteArray range = value.simplified();
+            if (!range.toLower().startsWith("bytes ") || range.mid(6).startsWith('*'))
                 continue;
-            const QList<QByteArray> parts = spec.mid(6).replace('/', '-').split('-');
+            const QList<QByteArray> parts = range.mid(6).replace('/', '-').split('-');
             if (parts.size() != 3 || !readRange(parts)) {
                 fail(QStringLiteral("impossible Content-Range %1").arg(quoted(value)));
                 return false;
