@@ -1,6 +1,7 @@
 #include "engine/EngineParts.h"
 
 #include "logs/ChatArchive.h"
+#include "messages/TimedMessages.h"
 #include "permissions/OfflineBan.h"
 #include "permissions/PlayerGroups.h"
 #include "players/PlayerArrivals.h"
@@ -18,6 +19,7 @@ void registerSubsystems(EngineParts& parts)
     registry.add(std::make_unique<ChatArchive>(context.log, playerGroups));
     registry.add(std::make_unique<PlayerArrivals>(context, parts.poller));
     registry.add(std::make_unique<OfflineBan>(context));
+    registry.add(std::make_unique<TimedMessages>(context));
     // Clears PlayerListChanged when a batch ends: whoever reads it then is added above.
     registry.add(std::make_unique<PresenceTracker>(context));
 }
