@@ -1,6 +1,7 @@
 #include "engine/EngineParts.h"
 
 #include "logs/ChatArchive.h"
+#include "messages/Rules.h"
 #include "messages/TimedMessages.h"
 #include "permissions/OfflineBan.h"
 #include "permissions/PlayerGroups.h"
@@ -20,6 +21,7 @@ void registerSubsystems(EngineParts& parts)
     registry.add(std::make_unique<PlayerArrivals>(context, parts.poller));
     registry.add(std::make_unique<OfflineBan>(context));
     registry.add(std::make_unique<TimedMessages>(context));
+    registry.add(std::make_unique<Rules>(context));
     // Clears PlayerListChanged when a batch ends: whoever reads it then is added above.
     registry.add(std::make_unique<PresenceTracker>(context));
 }
