@@ -3,6 +3,8 @@
 #include "core/NumberText.h"
 #include "core/SettingsFile.h"
 
+#include <algorithm>
+
 namespace zentravo {
 
 GroupTable::GroupTable()
@@ -27,9 +29,16 @@ std::optional<QString> GroupTable::load(const QStringList& values, QString* note
     if (!defaultNumber)
         return QStringLiteral("Default Group \"%1\" is not a number").arg(values[11]);
 
-    const QStringList names = values[0].isEmpty() ? QStringList() : values[0].split(u';');
+    QStringList names = values[0].isEmpty() ? QStringList() : values[0].split(u';');
     if (names.size() > MaxGroups)
         return QStringLiteral("More than %1 groups are defined in [Permissions]").arg(MaxGroups);
+    // A bad name would break look-ups of stored groups ("D", "0", "Owner",
+    // duplicates), so the section is refused rather than half applied.
+    for (int i = 0; i < names.size(); ++i) {
+        names[i] = names[i].trimmed();
+        if (auto problem = nameProblem(names[i], names.mid(0, i)))
+            return QStringLiteral("Group name \"%1\" in [Permissions]: %2").arg(values[0].split(u';')[i], *problem);
+    }
 
     for (auto& group : entries_)
         group = Group();
@@ -60,22 +69,82 @@ std::optional<QString> GroupTable::load(const QStringList& values, QString* note
     return std::nullopt;
 }
 
-bool GroupTable::SaveSettings(SettingsFile& file) const
+QList<std::pair<QString, QString>> GroupTable::permissionValues() const
 {
-    bool ok = file.saveValue(QStringLiteral("Level1"), entries_[1].Commands);
+    QList<std::pair<QString, QString>> values;
+    values.append({QStringLiteral("Level1"), entries_[1].Commands});
     QStringList names{entries_[1].Name};
     for (int i = 2; i <= MaxGroups; ++i) {
         const Group& group = entries_[i];
         const QString key = QStringLiteral("Level%1").arg(i);
         if (group.Name.isEmpty()) {
-            ok = file.saveValue(key, QString()) && ok;
+            values.append({key, QString()});
         } else {
-            ok = file.saveValue(key, group.Commands) && ok;
+            values.append({key, group.Commands});
             names.append(group.Name);
         }
     }
-    ok = file.saveValue(QStringLiteral("Groups"), names.join(u';')) && ok;
-    return ok;
+    values.append({QStringLiteral("Groups"), names.join(u';')});
+    return values;
+}
+
+bool GroupTable::SaveSettings(SettingsFile& file, QStringList* missing) const
+{
+    return writeValues(file, permissionValues(), missing);
+}
+
+bool GroupTable::writeValues(SettingsFile& file, const QList<std::pair<QString, QString>>& values,
+                             QStringList* missing)
+{
+    const auto lines = file.readLines();
+    if (!lines)
+        return false;
+    QStringList absent;
+    for (const auto& [key, value] : values) {
+        const bool present = std::any_of(lines->begin(), lines->end(), [&key](const QString& line) {
+            return line.contains(QLatin1StringView(SettingsFile::Separator))
+                && SettingsFile::keyOf(line).compare(key, Qt::CaseInsensitive) == 0;
+        });
+        if (!present)
+            absent.append(key);
+    }
+    if (missing)
+        *missing = absent;
+    if (!absent.isEmpty())
+        return false;
+    return file.saveValue(values);
+}
+
+std::optional<QString> GroupTable::nameProblem(const QString& name, const QStringList& others)
+{
+    if (name.isEmpty())
+        return QStringLiteral("A group name cannot be empty");
+    if (name.contains(u';') || name.contains(u'%') || name.contains(u'\r') || name.contains(u'\n'))
+        return QStringLiteral("A group name cannot contain \";\", \"%\" or a line break");
+    if (!SettingsFile::representable(name))
+        return QStringLiteral("A group name cannot hold characters the settings file cannot store");
+    // Stored groups use "D" for the default group and numbers for the Owner.
+    if (name.compare(u"D", Qt::CaseInsensitive) == 0)
+        return QStringLiteral("\"D\" is reserved for the default group");
+    bool number = false;
+    name.toLongLong(&number);
+    if (number)
+        return QStringLiteral("A group name cannot be a number");
+    if (name.compare(u"Owner", Qt::CaseInsensitive) == 0 || name.compare(u"Banned", Qt::CaseInsensitive) == 0)
+        return QStringLiteral("\"Owner\" and \"Banned\" are fixed groups");
+    for (const QString& other : others) {
+        if (other.compare(name, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("A group named \"%1\" already exists").arg(other);
+    }
+    return std::nullopt;
+}
+
+QStringList GroupTable::names() const
+{
+    QStringList all;
+    for (int i = 1; i <= groupCount(); ++i)
+        all.append(entries_[i].Name);
+    return all;
 }
 
 int GroupTable::GrouptoNum(const QString& name) const

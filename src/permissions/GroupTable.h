@@ -7,6 +7,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace zentravo {
 
@@ -39,8 +40,23 @@ public:
     // A note is set when the default group had to be corrected.
     std::optional<QString> load(const QStringList& values, QString* note = nullptr) override;
 
-    // Writes Level1..Level10 and Groups back to the settings file.
-    bool SaveSettings(SettingsFile& file) const;
+    // Writes Level1..Level10 and Groups back to the settings file in one
+    // rewrite. Nothing is written when a key is missing from the file (it
+    // would not be added, so the edit would silently be lost); the missing
+    // keys are listed in *missing.
+    bool SaveSettings(SettingsFile& file, QStringList* missing = nullptr) const;
+    // The Groups and Level1..Level10 values as SaveSettings writes them.
+    QList<std::pair<QString, QString>> permissionValues() const;
+    // Writes all the values or none: a key that no line of the file holds
+    // fails the write before anything is changed.
+    static bool writeValues(SettingsFile& file, const QList<std::pair<QString, QString>>& values,
+                            QStringList* missing = nullptr);
+
+    // Why a (trimmed) name cannot name a group, or nothing when it can.
+    // `others` are the names it must not repeat in any letter case.
+    static std::optional<QString> nameProblem(const QString& name, const QStringList& others);
+    // Names of the configured groups 1..n.
+    QStringList names() const;
 
     // Look-ups by name.
     int GrouptoNum(const QString& name) const;  // entries 0..10, exact; else default
