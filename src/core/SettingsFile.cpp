@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace zentravo {
 
 namespace {
@@ -131,6 +133,22 @@ QString SettingsFile::loadValue(const QString& name) const
     return {};
 }
 
+QStringList SettingsFile::missingKeys(const QStringList& names) const
+{
+    const auto lines = readLines();
+    if (!lines)
+        return names;
+    QStringList missing;
+    for (const QString& name : names) {
+        const bool held = std::any_of(lines->begin(), lines->end(), [&](const QString& line) {
+            return line.contains(Sep) && keyOf(line).compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (!held)
+            missing << name;
+    }
+    return missing;
+}
+
 bool SettingsFile::saveValue(const QString& name, const QString& value)
 {
     return saveValue({{name, value}});
@@ -141,20 +159,28 @@ bool SettingsFile::saveValue(const QList<std::pair<QString, QString>>& values)
     auto lines = readLines();
     if (!lines)
         return false;
-    bool changed = false;
+    QStringList missing;
     for (const auto& [name, value] : values) {
         const QString replacement = cleanValue(name) + Sep + cleanValue(value);
+        bool found = false;
         for (QString& line : *lines) {
             if (line.isEmpty() || !line.contains(Sep))
                 continue;
             if (keyOf(line).compare(name, Qt::CaseInsensitive) == 0) {
                 line = replacement;
-                changed = true;
+                found = true;
             }
         }
+        if (!found)
+            missing << name;
     }
-    if (!changed)
-        return true; // unknown keys are never added
+    // A key the file does not hold is never added, and never skipped quietly:
+    // the whole save is refused so related values never disagree.
+    if (!missing.isEmpty()) {
+        report(QStringLiteral("Error Saving Setting!"));
+        report(QStringLiteral("The settings file has no line for %1").arg(missing.join(QStringLiteral(", "))));
+        return false;
+    }
     return writeLines(*lines, true);
 }
 

@@ -38,6 +38,8 @@ public:
     // The value of the first line that contains the name anywhere
     // (case-sensitive); empty when no line does.
     QString loadValue(const QString& name) const;
+    // The names among these that no "key = value" line of the file holds.
+    QStringList missingKeys(const QStringList& names) const;
 
     // Replaces every line whose key equals the name ignoring case by
     // name + " = " + value; the key takes the caller's spelling. Nothing is

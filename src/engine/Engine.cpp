@@ -396,8 +396,17 @@ bool Engine::saveAdvanced(const QString& text)
         return false;
     }
     QList<std::pair<QString, QString>> values;
-    for (qsizetype i = 0; i < parsed.values.size(); ++i)
+    QStringList names;
+    for (qsizetype i = 0; i < parsed.values.size(); ++i) {
         values.append({advanced::keys()[i], parsed.values[i]});
+        names << advanced::keys()[i];
+    }
+    // A key the file spells differently cannot be written: nothing is.
+    if (const QStringList missing = settings_.missingKeys(names); !missing.isEmpty()) {
+        prompts_.error(title, QStringLiteral("%1 could not be saved: the [Advanced] section has no \"%1\" line.")
+                                  .arg(missing.first()));
+        return false;
+    }
     if (!settings_.saveValue(values)) {
         prompts_.error(title, QStringLiteral("The settings file could not be written; nothing was saved."));
         return false;

@@ -76,12 +76,21 @@ private Q_SLOTS:
         QCOMPARE(after.count("\r\n"), before.count("\r\n"));
     }
 
-    void unknownKeyIsNoOp()
+    // A key the file does not hold is never added and never skipped quietly:
+    // nothing of the save is written, and it is reported.
+    void unknownKeyIsRefusedAndReported()
     {
         TestHome home;
         const QByteArray before = home.settings();
-        QVERIFY(SettingsFile(home.settingsPath()).saveValue(QStringLiteral("Ping Kicker Level"), QStringLiteral("3")));
+        SettingsFile file(home.settingsPath());
+        QStringList reports;
+        file.setErrorReporter([&](const QString& message) { reports << message; });
+        QVERIFY(!file.saveValue({{QStringLiteral("Queue Time"), QStringLiteral("600")},
+                                 {QStringLiteral("Ping Kicker Level"), QStringLiteral("3")}}));
         QCOMPARE(home.settings(), before);
+        QCOMPARE(reports, (QStringList{"Error Saving Setting!", "The settings file has no line for Ping Kicker Level"}));
+        QCOMPARE(file.missingKeys({QStringLiteral("queue time"), QStringLiteral("Ping Kicker Level")}),
+                 QStringList{"Ping Kicker Level"});
     }
 
     void saveDropsAnythingAfterRemoteLine()
