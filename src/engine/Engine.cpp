@@ -284,6 +284,10 @@ void Engine::beginShutdown()
     if (!state_.ConfigError && groupsLoaded_ && !groups_.SaveSettings(settings_))
         log_.report(Severity::Error, QStringLiteral("Error Saving Setting!"));
     parts_->registry.shuttingDown();
+    // Nothing new goes out in the last second: no download, no poll.
+    scheduleTimer_->stop();
+    statusPollTimer_->stop();
+    poller_.stop();
     downloader_.stop();
     queue_.shutDown(); // queued commands are discarded
     shutdownTimer_->start();
