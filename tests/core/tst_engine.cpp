@@ -173,6 +173,21 @@ private Q_SLOTS:
         QVERIFY(f.polls.isEmpty());
     }
 
+    // Once the shut-down began nothing new goes out: no download, no poll,
+    // even when the schedule was due in its last second.
+    void nothingStartsOnceShutdownBegan()
+    {
+        Fixture f;
+        f.startUp();
+        f.clock.advance(9500); // a download and a poll are due within the next second
+        const QList<qint64> downloads = f.downloads;
+        const QList<qint64> polls = f.polls;
+        f.engine.beginShutdown();
+        f.clock.advance(5000);
+        QCOMPARE(f.downloads, downloads);
+        QCOMPARE(f.polls, polls);
+    }
+
     // A section that was not read this run is never written back over the file.
     void shutdownSavesOnlyWhatWasLoaded()
     {
