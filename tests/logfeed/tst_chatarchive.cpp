@@ -8,7 +8,7 @@
 #include "logs/ChatRtf.h"
 #include "VirtualClock.h"
 
-#include "TestSupport.h"
+#include "WiredParts.h"
 
 #include <QTest>
 
@@ -24,11 +24,7 @@ struct ChatHeard final : LogListener {
     void chatReceived(const ChatMessage& chat) override { heard << chat.name + QStringLiteral(": ") + chat.message; }
 };
 
-struct Fixture {
-    TestHome home;
-    VirtualClock clock;
-    ScriptedPrompts prompts;
-    EngineParts parts{clock, prompts, home.path()};
+struct Fixture : WiredParts {
     ChatHeard later;
 
     Fixture()

@@ -4,7 +4,7 @@
 #include "messages/Rules.h"
 
 #include "../link/RecordingSink.h"
-#include "TestSupport.h"
+#include "WiredParts.h"
 #include "VirtualClock.h"
 
 #include <QTest>
@@ -18,24 +18,14 @@ using Kind = QueuedCommand::Kind;
 
 // The program's parts on virtual time, loaded from a program folder whose
 // rules and announce modes each test chooses.
-struct RulesFixture {
-    VirtualClock clock;
-    TestHome home;
-    ScriptedPrompts prompts;
-    EngineParts parts{clock, prompts, home.path()};
+struct RulesFixture : WiredParts {
 
     void set(const QByteArray& rules, const QByteArray& modes)
     {
         home.setLine("Rules List", "Rules List = " + rules);
         home.setLine("PM Settings", "PM Settings = " + modes);
     }
-    bool load()
-    {
-        SettingsLoader loader(parts.settings, parts.config, parts.groups, prompts);
-        const LoadResult result = loader.loadSettings();
-        parts.registry.settingsApplied();
-        return !result.error;
-    }
+    bool load() { return loadSettings(); }
     // The rules as the engine registered them.
     Rules& rules()
     {

@@ -1,7 +1,7 @@
 #include "core/SettingsLoader.h"
 #include "engine/EngineParts.h"
 
-#include "TestSupport.h"
+#include "WiredParts.h"
 #include "VirtualClock.h"
 
 #include <QTest>
@@ -13,11 +13,7 @@ namespace {
 
 // The program's parts on virtual time, its settings loaded from a program
 // folder whose [Messages] lines each test chooses.
-struct Rotation {
-    VirtualClock clock;
-    TestHome home;
-    ScriptedPrompts prompts;
-    EngineParts parts{clock, prompts, home.path()};
+struct Rotation : WiredParts {
     qint64 seconds = 0;
     QStringList said; // "second line" for every queued line, in order
 
@@ -27,13 +23,7 @@ struct Rotation {
         home.setLine("Time List", "Time List = " + list);
         home.setLine("Time EN", "Time EN = " + on);
     }
-    bool load()
-    {
-        SettingsLoader loader(parts.settings, parts.config, parts.groups, prompts);
-        const LoadResult result = loader.loadSettings();
-        parts.registry.settingsApplied();
-        return !result.error;
-    }
+    bool load() { return loadSettings(); }
     // Moves on second by second, noting when each new line was queued.
     void run(int forSeconds)
     {

@@ -5,7 +5,7 @@
 #include "engine/EngineParts.h"
 #include "VirtualClock.h"
 
-#include "TestSupport.h"
+#include "WiredParts.h"
 
 #include <QTest>
 
@@ -30,11 +30,7 @@ struct FlagSeen final : LogListener {
     QString flag() const { return slots->PlayerListChanged ? QStringLiteral(" changed") : QString(); }
 };
 
-struct Fixture {
-    TestHome home;
-    VirtualClock clock;
-    ScriptedPrompts prompts;
-    EngineParts parts{clock, prompts, home.path()};
+struct Fixture : WiredParts {
     FlagSeen flags;
 
     Fixture()
