@@ -39,6 +39,15 @@ const QList<QByteArray>& Bots::chatCommands()
     return list;
 }
 
+// What an admin of the server types now and then.
+const QList<QByteArray>& Bots::adminCommands()
+{
+    static const QList<QByteArray> list = {
+        "!players", "!say hello from the admin", "!cmd", "!groups", "!whoami", "!version", "!admincheck",
+    };
+    return list;
+}
+
 Bots::Bots(GameSim& sim, int count, QObject* parent)
     : QObject(parent)
     , m_sim(sim)
@@ -51,6 +60,11 @@ Bots::Bots(GameSim& sim, int count, QObject* parent)
         if (i >= names)
             bot.name += QByteArray::number(i / names + 1);
         bot.guid = QByteArray::number(m_rng.bounded(10000000, 99999999));
+        if (i == 0 && !sim.options().adminGuid.isEmpty()) {
+            // Drawn all the same, so every other bot does what it does without an admin.
+            bot.guid = sim.options().adminGuid;
+            bot.admin = true;
+        }
         bot.loadout = randomLoadout(m_rng);
         m_bots.append(bot);
     }
@@ -107,7 +121,10 @@ void Bots::act(int index)
         return;
     }
     const int roll = m_rng.bounded(100);
-    if (roll < 45) {
+    if (bot.admin && roll >= 47 && roll < 78) {
+        // In place of his chat, so the generator is drawn as often as for anyone else.
+        m_sim.say(bot.slot, adminCommands()[m_rng.bounded(int(adminCommands().size()))]);
+    } else if (roll < 45) {
         fight(bot);
     } else if (roll < 47) {
         m_sim.kill(-1, bot.slot, "none", 100, "MOD_FALLING", "none");

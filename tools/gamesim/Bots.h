@@ -23,6 +23,7 @@ public:
 
     static const QList<QByteArray>& phrases();
     static const QList<QByteArray>& chatCommands();
+    static const QList<QByteArray>& adminCommands();
 
 private:
     struct Bot {
@@ -31,6 +32,7 @@ private:
         QByteArray loadout;
         int slot = -1;
         quint64 id = 0;
+        bool admin = false; // types admin commands where others chat
     };
 
     void join(int index);

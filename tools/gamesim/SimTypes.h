@@ -18,6 +18,7 @@ struct Options {
     int mapSeconds = 45;      // length of one map before the level exits
     int datagramSize = 1400;  // whole reply datagram, header included
     int bots = 0;
+    QByteArray adminGuid;     // not empty: the first bot plays with it and types admin commands
     int slots = 18;           // sv_maxclients; slot 0 holds the democlient
     int ranked = 2;
     int playlist = 1;

@@ -8,6 +8,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace zentravo::gamesim;
@@ -51,6 +52,7 @@ int main(int argc, char* argv[])
     parser.setApplicationDescription(QString::fromLatin1(
         "zentravo-gamesim [--rcon-port N] [--http-port N] [--password PW] [--bots N] [--seed S]\n"
         "                 [--map-seconds S] [--control-port N] [--scenario FILE] [--datagram-size N]\n"
+        "                 [--admin-guid GUID]\n"
         "\n"
         "Simulated Black Ops dedicated server for trying the tool on loopback: RCON over UDP,\n"
         "the game log over HTTP (GET LOG-PATH with \"Range: bytes=-N\"), bots, a scenario\n"
@@ -77,6 +79,8 @@ int main(int argc, char* argv[])
         {"control-port", "TCP port of the control channel (default 0)", "N", "0"},
         {"password", "RCON password (default secret)", "PW", "secret"},
         {"bots", "Computer players that join, chat, fight and leave (default 0)", "N", "0"},
+        {"admin-guid", "The first bot (Rook) plays with this GUID and now and then types admin commands "
+                       "(!players, !say, !cmd, !groups, !whoami, !version, !admincheck)", "GUID"},
         {"seed", "Seed for bots, addresses and next maps (default 1)", "S", "1"},
         {"map-seconds", "Length of one map (default 45)", "S", "45"},
         {"scenario", "Timed events to play, see above.", "FILE"},
@@ -115,6 +119,15 @@ int main(int argc, char* argv[])
     if (!o.logPath.startsWith('/'))
         o.logPath.prepend('/');
     o.logFile = parser.value("log-file");
+    if (parser.isSet("admin-guid")) {
+        o.adminGuid = parser.value("admin-guid").toLatin1();
+        const bool digits = !o.adminGuid.isEmpty()
+            && std::all_of(o.adminGuid.begin(), o.adminGuid.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!digits) {
+            std::fprintf(stderr, "--admin-guid wants a GUID of digits\n");
+            return 2;
+        }
+    }
 
     zentravo::TerminationSignals watcher;
     if (!watcher.isInstalled()) {
