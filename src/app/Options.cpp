@@ -61,6 +61,7 @@ QString usageText()
         "Usage:\n"
         "  zentravo [--headless] [--home DIR] [--log-host HOST[:PORT]]\n"
         "  zentravo configure --home DIR --server HOST:PORT --password PW --log-url URL --slots N --name NAME\n"
+        "  zentravo setgroup [--home DIR] [--name NAME] GUID GROUP\n"
         "\n"
         "Administers a Call of Duty: Black Ops dedicated server over RCON and its game log.\n"
         "\n"
@@ -75,6 +76,10 @@ QString usageText()
         "  --version             show the version\n"
         "\n"
         "configure writes the server connection into DIR/Data/Settings.txt and exits.\n"
+        "setgroup puts a player (by GUID) into a group in the player database and exits: GROUP is a\n"
+        "group of the settings (any letter case), Owner, Banned or Default; the record is added when\n"
+        "the GUID has none (named NAME, default empty). Exit status 0 done, 2 refused, nothing written.\n"
+        "\"zentravo setgroup --help\" says more.\n"
         "\n"
         "Exit status: 0 after an orderly shut-down (also on SIGINT/SIGTERM), 1 bad arguments or an\n"
         "unusable folder, 2 critical error, 3 the server is not configured yet.\n");

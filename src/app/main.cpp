@@ -1,3 +1,4 @@
+#include "app/GroupCommand.h"
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
 #include "core/TerminationSignals.h"
@@ -56,6 +57,25 @@ int runConfigure(const QStringList& args)
     return 0;
 }
 
+int runSetGroupCommand(const QStringList& args)
+{
+    QString error;
+    const SetGroupRequest request = parseSetGroupArguments(args, &error);
+    if (request.help) {
+        print(stdout, setGroupUsageText());
+        return 0;
+    }
+    if (!error.isEmpty()) {
+        print(stderr, QStringLiteral("zentravo setgroup: %1\n\n%2").arg(error, setGroupUsageText()));
+        return 2;
+    }
+    QtClock clock;
+    const CommandOutcome outcome = runSetGroup(request, clock);
+    print(stdout, outcome.out);
+    print(stderr, outcome.err);
+    return outcome.exitCode;
+}
+
 constexpr auto NoDisplayText =
     "zentravo: no display found (neither DISPLAY nor WAYLAND_DISPLAY is usable), so the window cannot open.\n"
     "Run without a window with: zentravo --headless\n";
@@ -94,9 +114,10 @@ int main(int argc, char* argv[])
         args.append(QString::fromLocal8Bit(argv[i]));
 
     const bool configure = !args.isEmpty() && args.first() == u"configure";
-    const RunOptions options = configure ? RunOptions{} : parseRunOptions(args);
+    const bool setGroup = !args.isEmpty() && args.first() == u"setgroup";
+    const RunOptions options = configure || setGroup ? RunOptions{} : parseRunOptions(args);
     // Only the window needs a display.
-    const bool windowRun = !(configure || options.headless || options.help || options.version || !options.error.isEmpty());
+    const bool windowRun = !(configure || setGroup || options.headless || options.help || options.version || !options.error.isEmpty());
     if (windowRun && !haveEnv("QT_QPA_PLATFORM") && !haveEnv("DISPLAY") && !haveEnv("WAYLAND_DISPLAY")) {
         std::fputs(NoDisplayText, stderr);
         return 1;
@@ -111,6 +132,8 @@ int main(int argc, char* argv[])
 
     if (configure)
         return runConfigure(args.mid(1));
+    if (setGroup)
+        return runSetGroupCommand(args.mid(1));
     if (!options.error.isEmpty()) {
         print(stderr, QStringLiteral("zentravo: %1\n\n%2").arg(options.error, usageText().arg(Installation::defaultHome(), QLatin1String(DefaultLogHost))));
         return 1;
