@@ -9,6 +9,8 @@
 #include "core/Version.h"
 #include "core/LogListener.h"
 #include "logs/ChatArchive.h"
+#include "messages/MessageEditor.h"
+#include "permissions/PermissionEditor.h"
 
 #include <functional>
 
@@ -47,6 +49,14 @@ Engine::Engine(Clock& clock, Prompts& prompts, QString homeDir, QObject* parent)
       logHost_(QLatin1String(DefaultLogHost))
 {
     wireSubsystems();
+    permissionEditor_ = std::make_unique<PermissionEditor>(groups_, settings_, log_, clock_, state_);
+    // A new default group changes every "D" player's group: re-read it all and poll.
+    permissionEditor_->setReloadHandler([this] {
+        loadSettings();
+        statusPollTimer_->start();
+    });
+    messageEditor_ = std::make_unique<MessageEditor>(config_, settings_, log_, clock_, state_, queue_, reasons_);
+    messageEditor_->setAppliedHandler([this] { parts_->registry.settingsApplied(); });
 
     log_.setCriticalErrorHandler([this](const QString& reason) { raiseCriticalError(reason); });
 
@@ -123,8 +133,17 @@ void Engine::startupSequence()
     log_.report(Severity::Notice, QStringLiteral("Zentravo %1 Initalized").arg(QLatin1String(VersionText)));
 }
 
+void Engine::flushEditors()
+{
+    permissionEditor_->flush();
+    messageEditor_->flush();
+}
+
 bool Engine::loadSettings()
 {
+    // A command-list edit still settling would be overwritten by the file's
+    // groups. (The message editor keeps its own text: it is saved as timed.)
+    permissionEditor_->flush();
     SettingsLoader loader(settings_, config_, groups_, prompts_);
     const LoadResult result = loader.loadSettings();
     if (result.error) {
@@ -281,6 +300,7 @@ void Engine::beginShutdown()
     shuttingDown_ = true;
     startupTimer_->stop(); // a stop before the start-up tick: it never runs
     log_.report(Severity::Warning, QStringLiteral("Shutting down..."));
+    flushEditors(); // nothing typed is lost
     if (!state_.ConfigError && groupsLoaded_ && !groups_.SaveSettings(settings_))
         log_.report(Severity::Error, QStringLiteral("Error Saving Setting!"));
     parts_->registry.shuttingDown();

@@ -15,7 +15,9 @@ class GroupTable;
 class LogDownloader;
 class LogListener;
 class LogParser;
+class MessageEditor;
 class OnlineList;
+class PermissionEditor;
 class PlayerDatabase;
 class Prompts;
 class RconTransport;
@@ -103,6 +105,9 @@ public:
     PlayerDatabase& database() { return db_; }
     SubsystemRegistry& subsystems();
     EngineParts& parts() { return *parts_; }
+    // The Permissions and Messages pages' logic.
+    PermissionEditor& permissionEditor() { return *permissionEditor_; }
+    MessageEditor& messageEditor() { return *messageEditor_; }
     LogDownloader& downloader() { return downloader_; }
     LogParser& parser() { return parser_; }
     RunState& runState() { return state_; }
@@ -161,6 +166,9 @@ private:
     LogParser& parser_;
 
     void wireSubsystems();
+    void flushEditors();
+    std::unique_ptr<PermissionEditor> permissionEditor_;
+    std::unique_ptr<MessageEditor> messageEditor_;
     std::unique_ptr<LogListener> logPollRequests_;
 
     QString logHost_;

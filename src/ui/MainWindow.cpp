@@ -6,6 +6,8 @@
 #include "core/Prompts.h"
 #include "ui/LogViewWidget.h"
 #include "ui/LogViewerWindow.h"
+#include "ui/MessagesPages.h"
+#include "ui/PermissionsPage.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -50,11 +52,9 @@ MainWindow::MainWindow(Engine& engine, QWidget* parent) : QMainWindow(parent), e
     online_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(online_->horizontalHeader(), &QHeaderView::sectionResized, this, &MainWindow::reportColumnWidths);
     pages_->addTab(buildTabs({QStringLiteral("Online"), QStringLiteral("Player Log"), QStringLiteral("Permissions")},
-                             {online_}),
+                             {online_, new QWidget, new PermissionsPage(engine_)}),
                    QStringLiteral("Players"));
-    pages_->addTab(buildTabs({QStringLiteral("Timed Messages"), QStringLiteral("Welcome Message"), QStringLiteral("Rules"),
-                              QStringLiteral("Reasons"), QStringLiteral("PM Settings")}),
-                   QStringLiteral("Messages"));
+    pages_->addTab(new MessagesPages(engine_), QStringLiteral("Messages"));
     pages_->addTab(buildTabs({QStringLiteral("Restrictions"), QStringLiteral("Playlists"), QStringLiteral("Auto Playlist")}),
                    QStringLiteral("Game Settings"));
     pages_->addTab(buildAdvancedPage(), QStringLiteral("Advanced"));
