@@ -3,6 +3,7 @@
 namespace zentravo {
 
 class ActivityLog;
+class ChatCommands;
 class Clock;
 class CommandQueue;
 class GroupTable;
@@ -26,6 +27,8 @@ struct SubsystemContext {
     OnlineList& online;
     PlayerDatabase& database;
     GroupTable& groups;
+    // Where a subsystem offers the chat commands it answers.
+    ChatCommands& commands;
 };
 
 } // namespace zentravo

@@ -3,6 +3,7 @@
 #include "engine/EngineParts.h"
 
 #include "core/AdvancedEditor.h"
+#include "core/ChatCommands.h"
 #include "core/Clock.h"
 #include "core/Prompts.h"
 #include "core/SettingsLoader.h"
@@ -97,6 +98,12 @@ void Engine::wireSubsystems()
     connect(&downloader_, &LogDownloader::settingsReloadRequested, this, [this] { loadSettings(); });
     logPollRequests_ = std::make_unique<LogPollRequests>([this] { statusPollTimer_->start(); });
     parser_.addListener(logPollRequests_.get());
+    parts_->commands.bind(CommandAction::ShutDown, [this](const ChatCommand& command) {
+        log_.report(Severity::Warning,
+                    QStringLiteral("Shut-down requested in game by %1 (%2)").arg(command.speakerName, command.speaker.guid));
+        // After the log batch that asked: the download that delivered it is still running.
+        QMetaObject::invokeMethod(this, &Engine::beginShutdown, Qt::QueuedConnection);
+    });
 }
 
 void Engine::start()

@@ -7,8 +7,8 @@ EngineParts::EngineParts(Clock& clock_, Prompts& prompts_, const QString& homeDi
       log(clock, config, state, homeDir + QStringLiteral("/Logs")), transport(clock, config, state, log),
       queue(clock, state, transport.status(), transport, slots, reasons, log),
       poller(clock, config, state, slots, online, transport, queue), database(clock), downloader(clock, config, log),
-      parser(config, state, log),
-      context{clock, config, state, log, prompts, queue, slots, online, database, groups}, registry(parser, poller)
+      parser(config, state, log), commands(config, queue, database, groups),
+      context{clock, config, state, log, prompts, queue, slots, online, database, groups, commands}, registry(parser, poller)
 {
     QObject::connect(&transport, &RconTransport::queueResumeRequested, &queue, &CommandQueue::start);
     database.setErrorReporter([this](const QString& message) { log.report(Severity::Error, message); });

@@ -11,6 +11,7 @@
 #include "logfeed/LogDownloader.h"
 #include "logfeed/LogParser.h"
 #include "logs/ActivityLog.h"
+#include "permissions/CommandDispatcher.h"
 #include "permissions/GroupTable.h"
 #include "players/OnlineList.h"
 #include "players/PlayerDatabase.h"
@@ -47,6 +48,7 @@ struct EngineParts {
     PlayerDatabase database;
     LogDownloader downloader;
     LogParser parser;
+    CommandDispatcher commands;
     SubsystemContext context;
     SubsystemRegistry registry;
 };

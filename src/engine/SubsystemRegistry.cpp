@@ -11,36 +11,36 @@ SubsystemRegistry::SubsystemRegistry(LogParser& parser, StatusPoller& poller) : 
 
 SubsystemRegistry::~SubsystemRegistry() = default;
 
-void SubsystemRegistry::enlist(std::unique_ptr<Subsystem> subsystem)
+void SubsystemRegistry::enlist(Subsystem& subsystem)
 {
-    if (auto* listener = dynamic_cast<LogListener*>(subsystem.get()))
+    if (auto* listener = dynamic_cast<LogListener*>(&subsystem))
         parser_.addListener(listener);
-    if (auto* listener = dynamic_cast<PollListener*>(subsystem.get()))
+    if (auto* listener = dynamic_cast<PollListener*>(&subsystem))
         poller_.addListener(listener);
-    subsystems_.push_back(std::move(subsystem));
+    order_.push_back(&subsystem);
 }
 
 void SubsystemRegistry::settingsApplied()
 {
-    for (const auto& subsystem : subsystems_)
+    for (Subsystem* subsystem : order_)
         subsystem->settingsApplied();
 }
 
 void SubsystemRegistry::started()
 {
-    for (const auto& subsystem : subsystems_)
+    for (Subsystem* subsystem : order_)
         subsystem->started();
 }
 
 void SubsystemRegistry::scheduleTick()
 {
-    for (const auto& subsystem : subsystems_)
+    for (Subsystem* subsystem : order_)
         subsystem->scheduleTick();
 }
 
 void SubsystemRegistry::shuttingDown()
 {
-    for (const auto& subsystem : subsystems_)
+    for (Subsystem* subsystem : order_)
         subsystem->shuttingDown();
 }
 

@@ -23,11 +23,23 @@ public:
     T& add(std::unique_ptr<T> subsystem)
     {
         T& added = *subsystem;
-        enlist(std::move(subsystem));
+        enlist(added);
+        owned_.push_back(std::move(subsystem));
         return added;
     }
+    // A subsystem the engine's parts own themselves (the chat commands).
+    void add(Subsystem& shared) { enlist(shared); }
 
-    const std::vector<std::unique_ptr<Subsystem>>& all() const { return subsystems_; }
+    // The first registered subsystem of type T; nullptr when there is none.
+    template <class T>
+    T* find() const
+    {
+        for (Subsystem* subsystem : order_) {
+            if (auto* found = dynamic_cast<T*>(subsystem))
+                return found;
+        }
+        return nullptr;
+    }
 
     void settingsApplied();
     void started();
@@ -35,11 +47,12 @@ public:
     void shuttingDown();
 
 private:
-    void enlist(std::unique_ptr<Subsystem> subsystem);
+    void enlist(Subsystem& subsystem);
 
     LogParser& parser_;
     StatusPoller& poller_;
-    std::vector<std::unique_ptr<Subsystem>> subsystems_;
+    std::vector<Subsystem*> order_; // as registered: the order every event reaches them
+    std::vector<std::unique_ptr<Subsystem>> owned_;
 };
 
 } // namespace zentravo

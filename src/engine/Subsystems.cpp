@@ -3,6 +3,7 @@
 #include "logs/ChatArchive.h"
 #include "messages/Rules.h"
 #include "messages/TimedMessages.h"
+#include "permissions/BuiltInCommands.h"
 #include "permissions/OfflineBan.h"
 #include "permissions/PlayerGroups.h"
 #include "players/PlayerArrivals.h"
@@ -18,6 +19,9 @@ void registerSubsystems(EngineParts& parts)
     PlayerGroups& playerGroups = registry.add(std::make_unique<PlayerGroups>(context));
     // A chat line is shown and archived before anything acts on it.
     registry.add(std::make_unique<ChatArchive>(context.log, playerGroups));
+    // Then chat commands run; the parts below bind the commands they answer.
+    registry.add(parts.commands);
+    registry.add(std::make_unique<BuiltInCommands>(context));
     registry.add(std::make_unique<PlayerArrivals>(context, parts.poller));
     registry.add(std::make_unique<OfflineBan>(context));
     registry.add(std::make_unique<TimedMessages>(context));

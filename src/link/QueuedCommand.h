@@ -1,19 +1,12 @@
 #pragma once
 
+#include "core/PlayerRef.h"
+
 #include <QString>
 
 #include <optional>
 
 namespace zentravo {
-
-// A player as the server listed him at one moment: his slot and his GUID.
-// Slot 0 stands for nobody where a chat command's speaker is meant.
-struct PlayerRef {
-    int slot = 0;
-    QString guid;
-
-    friend bool operator==(const PlayerRef&, const PlayerRef&) = default;
-};
 
 // The one whose chat command a reply answers.
 using ReplyTarget = PlayerRef;

@@ -1,5 +1,6 @@
 #include "messages/Rules.h"
 
+#include "core/ChatCommands.h"
 #include "core/Config.h"
 #include "core/SubsystemContext.h"
 #include "link/CommandQueue.h"
@@ -8,7 +9,10 @@
 
 namespace zentravo {
 
-Rules::Rules(SubsystemContext& context) : config_(context.config), queue_(context.queue) {}
+Rules::Rules(SubsystemContext& context) : config_(context.config), queue_(context.queue)
+{
+    context.commands.bind(CommandAction::Rules, [this](const ChatCommand& c) { sendRules(c.speaker); });
+}
 
 void Rules::settingsApplied()
 {
@@ -16,11 +20,8 @@ void Rules::settingsApplied()
     queue_.setRuleCount(static_cast<int>(config_.RulesList.size()));
 }
 
-bool Rules::sendRules(const ReplyTarget& asker)
+void Rules::sendRules(const ReplyTarget& asker)
 {
-    if (sentThisBatch_)
-        return false;
-    sentThisBatch_ = true;
     const bool toAsker = asker.slot != 0
         && AnnounceModes::fromValues(config_.PMSettings).of(AnnounceKind::Rules) == Announcement::Private;
     const Requester requester = asker.slot != 0 ? Requester::of(asker) : Requester::program();
@@ -35,7 +36,6 @@ bool Rules::sendRules(const ReplyTarget& asker)
             queue_.append({QueuedCommand::Kind::RuleLine, QStringLiteral("say ") + line, std::nullopt, requester});
         }
     }
-    return true;
 }
 
 } // namespace zentravo

@@ -29,11 +29,10 @@ struct RulesFixture : WiredParts {
     // The rules as the engine registered them.
     Rules& rules()
     {
-        for (const auto& subsystem : parts.registry.all()) {
-            if (auto* found = dynamic_cast<Rules*>(subsystem.get()))
-                return *found;
-        }
-        qFatal("no rules subsystem registered");
+        Rules* found = parts.registry.find<Rules>();
+        if (!found)
+            qFatal("no rules subsystem registered");
+        return *found;
     }
 };
 
@@ -157,29 +156,8 @@ private Q_SLOTS:
         RulesFixture f;
         f.set(rules, modes);
         QVERIFY(f.load());
-        QVERIFY(f.rules().sendRules(asker));
+        f.rules().sendRules(asker);
         QCOMPARE(f.parts.queue.commands(), queued);
-    }
-
-    // However often asked, the rules go out once per batch of the game log.
-    void oncePerBatch()
-    {
-        RulesFixture f;
-        f.set("A%B", Private);
-        QVERIFY(f.load());
-        f.parts.parser.handleBatch({}); // the history
-        f.parts.parser.handleBatch({});
-        const Requester player = Requester::of(Asker);
-        const QList<QueuedCommand> once{ruleLine("tell 4 ^1PM: ^7A", Asker, player),
-                                        ruleLine("tell 4 ^1PM: ^7B", Asker, player)};
-        QVERIFY(f.rules().sendRules(Asker));
-        QVERIFY(!f.rules().sendRules(Asker));
-        QVERIFY(!f.rules().sendRules(PlayerRef{7, QStringLiteral("77")}));
-        QCOMPARE(f.parts.queue.commands(), once);
-
-        f.parts.parser.handleBatch({});
-        QVERIFY(f.rules().sendRules(Asker));
-        QCOMPARE(f.parts.queue.commands(), once + once);
     }
 
     void throttle_data()
@@ -222,11 +200,11 @@ private Q_SLOTS:
                            f.parts.log);
         SubsystemContext context = f.parts.context;
         SubsystemContext recorded{context.clock, context.config, context.state, context.log, context.prompts, queue,
-                                  context.slots, context.online, context.database, context.groups};
+                                  context.slots, context.online, context.database, context.groups,
+                                  context.commands};
         Rules rulesOnRecord(recorded);
         rulesOnRecord.settingsApplied();
-        rulesOnRecord.batchStarted();
-        QVERIFY(rulesOnRecord.sendRules(Asker));
+        rulesOnRecord.sendRules(Asker);
         queue.sendPublic(QStringLiteral("after"));
 
         QStringList ticks;
