@@ -134,6 +134,11 @@ void LogParser::handleChat(const QString& line, QStringView event)
     QStringList fields = line.split(u';');
     if (fields.size() < 5)
         return;
+    // The message is the rest of the line: a player's ";" is part of what he said.
+    if (fields.size() > 5) {
+        fields[4] = QStringList(fields.mid(4)).join(u';');
+        fields.resize(5);
+    }
     fields[3] = withoutClanTag(fields[3]);
     // The message proper starts at the second character, marker or not.
     if (!fields[4].startsWith(ChatMark))

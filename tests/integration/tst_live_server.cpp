@@ -117,11 +117,11 @@ private Q_SLOTS:
         QStringList texts;
         for (const LogLine& line : chat)
             texts << line.text();
-        // The server's own announcements, then the player, cut at the ";".
+        // The server's own announcements, then the player, ";" and all.
         QVERIFY2(texts.filter(QStringLiteral("Rook: hello")).size() == 1, qPrintable(texts.join(u'|')));
-        QVERIFY(texts.last().endsWith(u"Rook: hello"));
+        QVERIFY(texts.last().endsWith(u"Rook: hello; world"));
         QVERIFY(texts.first().endsWith(u"Console: ^2This Server is now running the ^1Zentravo"));
-        QVERIFY(readAll(live.home.logsPath() + QStringLiteral("/ChatArchive.txt")).contains("Rook: hello\r\n"));
+        QVERIFY(readAll(live.home.logsPath() + QStringLiteral("/ChatArchive.txt")).contains("Rook: hello; world\r\n"));
     }
 
     void kicksBansAndArrivals()

@@ -73,8 +73,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("shown");
         QTest::newRow("say") << "1765432109 say;8326146;1;Rook;" + Mark + "hello all" << "05:48:29: Rook: hello all";
-        QTest::newRow("team chat, cut at ;") << "1765432112 sayteam;56089378;2;big bad wolf;" + Mark + "cover me; going B"
-                                             << "05:48:32: big bad wolf: cover me";
+        QTest::newRow("team chat holding ;") << "1765432112 sayteam;56089378;2;big bad wolf;" + Mark + "cover me; going B"
+                                              << "05:48:32: big bad wolf: cover me; going B";
         QTest::newRow("command, clan tag") << "1765432114 say;69406003;3;[TAG]Marauder;" + Mark + "!rules now"
                                            << "05:48:34: Marauder: !rules now";
         QTest::newRow("blank before the mark") << "1765432114 say;69406003;3;Joe; !rules" << "05:48:34: Joe:  !rules";

@@ -153,7 +153,7 @@ private Q_SLOTS:
                  (QStringList{
                      "chat " + say + "|1765432109|05:48:29|8326146|1|Rook|hello all|all|1765432109 say;8326146;1;Rook;" +
                          Mark + "hello all",
-                     "chat " + team + "|1765432112|05:48:32|56089378|2|big bad wolf|cover me|team|1765432112 sayteam;"
+                     "chat " + team + "|1765432112|05:48:32|56089378|2|big bad wolf|cover me; going B|team|1765432112 sayteam;"
                                       "56089378;2;big bad wolf;" + Mark + "cover me; going B",
                      "chat " + blank + "|1765432114|05:48:34|69406003|3|Joe| !rules|all|1765432114 say;69406003;3;Joe;  !rules",
                      "joined " + join + "|8326146|1|Rook|[AB]Rook",
