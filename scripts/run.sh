@@ -12,6 +12,9 @@
 #   scripts/run.sh --help          this text
 #
 # The demo keeps its folder between runs; remove .demo to start afresh.
+# The first bot, Rook, is the demo's admin: before the tool starts he is put
+# into the first group of the settings (Admin) with "zentravo setgroup", and
+# now and then he types admin commands (!players, !say, !cmd, !groups, ...).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -54,7 +57,8 @@ password=demo
 fifo="$root/.demo/gamesim.out"
 rm -f "$fifo"
 mkfifo "$fifo"
-"$sim" --password "$password" --bots "$bots" --map-seconds 180 >"$fifo" &
+admin_guid=31415926 # the first bot's GUID in the simulator
+"$sim" --password "$password" --bots "$bots" --map-seconds 180 --admin-guid "$admin_guid" >"$fifo" &
 sim_pid=$!
 exec 3<"$fifo"
 rm -f "$fifo"
@@ -81,6 +85,13 @@ echo "Simulated game server: RCON 127.0.0.1:$rcon, game log http://127.0.0.1:$ht
 
 "$tool" configure --home "$home" --server "127.0.0.1:$rcon" --password "$password" \
   --log-url "http://127.0.0.1:$http$path" --slots 18 --name "Zentravo Demo" >/dev/null
+
+# The admin bot goes into the first group the demo's settings name.
+admin_group=$(sed -n 's/^Groups = \([^;\r]*\).*/\1/p' "$home/Data/Settings.txt" | head -n 1)
+if ((bots > 0)) && [[ -n "$admin_group" ]]; then
+  "$tool" setgroup --home "$home" --name Rook "$admin_guid" "$admin_group" ||
+    echo "The admin bot Rook could not be given the group $admin_group; the demo goes on without an admin" >&2
+fi
 
 args=(--home "$home")
 if ((headless)); then args+=(--headless); fi
