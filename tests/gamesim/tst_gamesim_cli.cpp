@@ -65,6 +65,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("port out of range") << QStringList{"--rcon-port", "70000"};
         QTest::newRow("not a number") << QStringList{"--bots", "many"};
+        QTest::newRow("admin GUID not digits") << QStringList{"--admin-guid", "31x5"};
         QTest::newRow("missing scenario") << QStringList{"--scenario", "/nonexistent/scenario.txt"};
     }
 
