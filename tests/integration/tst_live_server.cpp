@@ -10,6 +10,7 @@
 
 #include "TestSupport.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -150,6 +151,48 @@ private Q_SLOTS:
         QVERIFY(live.received().contains(QStringLiteral("banclient %1").arg(back)));
         QVERIFY(live.server.sim().isBanned("8326146"));
         QVERIFY(live.home.serverLog().contains("Offline banning player: Rook"));
+    }
+
+    // Players type commands in the game; the replies reach the server as
+    // RCON lines, in order, and an owner's shut-down ends the program.
+    void chatCommandsAnsweredThroughTheServer()
+    {
+        Live live;
+        QVERIFY(live.server.ok());
+        const int rook = live.join("Rook", "8326146");
+        const int viper = live.join("Viper", "41414141");
+        live.engine->start();
+        live.run(3000);
+        PlayerDatabase& db = live.engine->database();
+        QVERIFY(db.setGroup(db.findPlayerId(QStringLiteral("8326146")), QStringLiteral("Admin")));
+
+        live.server.sim().clearReceivedCommands();
+        live.server.sim().say(rook, "!players");
+        live.server.sim().say(viper, "!kick Rook");
+        live.server.sim().say(viper, "!WhoAmI", true);
+        live.server.sim().say(rook, "!rcon set rcon_password x");
+        live.server.sim().say(rook, "!say hi all");
+        live.run(15000);
+        const QStringList replies = live.received().filter(QRegularExpression(QStringLiteral("^(tell|say) ")));
+        const QStringList expected{
+            // the start-up announcement, still queued when the players spoke
+            QStringLiteral("say ^2This Server is now running the ^1Zentravo"),
+            QStringLiteral("say ^2Version: 0.5.1 BETA"),
+            QStringLiteral("tell %1 ^1PM:  ^3Rook[^2%1^3], ^3Viper[^2%2^3]").arg(rook).arg(viper),
+            QStringLiteral("tell %1 ^1PM: ^2That command does not exist or cannot be found").arg(viper),
+            QStringLiteral("tell %1 ^1PM: ^3GUID: ^241414141 ^3NAME:^2 Viper ^3GROUP:^2 Member [3]").arg(viper),
+            QStringLiteral("tell %1 ^1PM: ^2That command does not exist or cannot be found").arg(rook),
+            QStringLiteral("say hi all"),
+        };
+        QVERIFY2(replies == expected, qPrintable(replies.join(u"\n")));
+        QVERIFY(live.server.sim().player(rook) != nullptr);
+
+        QSignalSpy finished(live.engine.get(), &Engine::finished);
+        QVERIFY(db.setGroup(db.findPlayerId(QStringLiteral("8326146")), QStringLiteral("0")));
+        live.server.sim().say(rook, "!shutdown");
+        live.run(13000);
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(live.home.serverLog().contains("Shut-down requested in game by Rook (8326146)"));
     }
 
     void logHostTroubles()
