@@ -2,6 +2,7 @@
 // figure, so runs can be compared. The million-record player database is
 // built on first use in a temporary folder and reused by later runs.
 
+#include "core/SettingsLoader.h"
 #include "engine/EngineParts.h"
 #include "logfeed/HttpAnswer.h"
 #include "logfeed/LogTail.h"
@@ -88,6 +89,20 @@ bool buildFixture(const QString& home, const Clock& clock)
     return true;
 }
 
+// The settings a new installation ships with: the command words and groups.
+void writeShippedSettings(EngineParts& parts)
+{
+    QFile file(parts.settings.path());
+    if (file.open(QIODevice::WriteOnly))
+        file.write(test::shippedSettings());
+    file.close();
+    SettingsLoader loader(parts.settings, parts.config, parts.groups, parts.prompts);
+    loader.loadSettings();
+    parts.registry.settingsApplied();
+    parts.config.ServerMode = true; // no log files: the commands are what is measured
+    parts.config.MaxClients = 19;
+}
+
 QStringList statusReply(int players)
 {
     QStringList lines{QStringLiteral("print"), QStringLiteral("map: mp_nuked"),
@@ -105,6 +120,56 @@ QStringList statusReply(int players)
                      .arg(1000 + slot);
     }
     return lines;
+}
+
+// A command-heavy game log against the million-record database: one line in
+// five is a "!" command of one of the 18 players online, each checked against
+// the speaker's record and answered; the rest damage and kills.
+void benchCommandLog(EngineParts& parts, VirtualClock& clock)
+{
+    writeShippedSettings(parts);
+    const QStringList commands{"!whoami", "!cmd", "!players", "!groups", "!rules", "!version", "!kick Player57", "!stats"};
+    QStringList lines;
+    constexpr int Lines = 100'000;
+    lines.reserve(Lines);
+    for (int i = 0; i < Lines; ++i) {
+        const int slot = 1 + i % 18;
+        const int other = 1 + (i + 7) % 18;
+        const QString stamp = QString::number(1765432100 + i);
+        if (i % 5 == 4) {
+            lines << QStringLiteral("%1 say;%2;%3;Player%4;\x15%5")
+                         .arg(stamp, guidOf(slot * 50'000 + 7))
+                         .arg(slot)
+                         .arg(slot * 50'000 + 7)
+                         .arg(commands[(i / 5) % commands.size()]);
+        } else {
+            lines << QStringLiteral("%1 %2;%3;%4;allies;Player%5;%6;%7;axis;Player%8;ak47_mp;35;MOD_RIFLE_BULLET;head")
+                         .arg(stamp, i % 5 == 3 ? QStringLiteral("K") : QStringLiteral("D"), guidOf(other * 50'000 + 7))
+                         .arg(other)
+                         .arg(other * 50'000 + 7)
+                         .arg(guidOf(slot * 50'000 + 7))
+                         .arg(slot)
+                         .arg(slot * 50'000 + 7);
+        }
+    }
+    // Batches as downloads deliver them, a second or more apart.
+    constexpr int BatchLines = 200;
+    qint64 elapsedNs = 0;
+    QElapsedTimer timer;
+    for (qsizetype at = 0; at < lines.size(); at += BatchLines) {
+        const QStringList batch = lines.mid(at, BatchLines);
+        clock.advance(1000);
+        timer.restart();
+        parts.parser.handleBatch(batch);
+        elapsedNs += timer.nsecsElapsed();
+    }
+    const double rate = lines.size() / (elapsedNs / 1e9);
+    if (parts.queue.commands().size() < Lines / 5) {
+        std::fprintf(stderr, "the commands were not answered (%lld replies)\n",
+                     static_cast<long long>(parts.queue.commands().size()));
+        return;
+    }
+    print("log_lines_per_s_commands", rate, "lines/s");
 }
 
 void benchDatabase(const QString& home)
@@ -137,6 +202,7 @@ void benchDatabase(const QString& home)
     constexpr int Rounds = 200;
     QList<double> samples;
     for (int i = 0; i < Rounds; ++i) {
+        clock.advance(10'000); // polls are seconds apart: nothing is remembered from the last one
         timer.restart();
         poller.parseReply(reply);
         samples << timer.nsecsElapsed() / 1e6;
@@ -144,6 +210,8 @@ void benchDatabase(const QString& home)
     std::sort(samples.begin(), samples.end());
     print("poll_18_players_1m_db", samples[Rounds / 2], "ms");
     print("poll_18_players_1m_db_p99", samples[Rounds * 99 / 100], "ms");
+
+    benchCommandLog(parts, clock);
 }
 
 QByteArray chunked(const QByteArray& body, qsizetype start = 5000, qsizetype total = 15000)

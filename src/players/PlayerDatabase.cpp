@@ -379,14 +379,13 @@ QString firstSeenText(const QVariant& value)
 
 const PlayerDatabase::Lookup* PlayerDatabase::lookup(const QString& guid)
 {
-    const qint64 now = clock_.nowMs();
-    if (lookup_ && lookup_->guid == guid && now - lookup_->atMs < 1000 && lookup_->atMs <= now) {
+    expireLookups();
+    if (const auto known = lookups_.constFind(guid); known != lookups_.constEnd()) {
         if (ensureConnection())
-            return &*lookup_;
+            return &*known;
         forget(); // the database is gone: no answers from memory
         return nullptr;
     }
-    forget();
     if (!location_)
         return nullptr;
     if (!ensureConnection())
@@ -413,27 +412,42 @@ const PlayerDatabase::Lookup* PlayerDatabase::lookup(const QString& guid)
     reportRestored();
     Lookup found;
     found.guid = guid;
-    found.atMs = now;
     if (q.next()) {
         found.id = q.value(0).toInt();
         found.group = text(q.value(1).toString());
         found.firstSeen = firstSeenText(q.value(2));
     }
     q.finish(); // no read lock is kept between polls
-    lookup_ = found;
-    return &*lookup_;
+    if (lookups_.size() >= RememberedLookups)
+        forget(); // a crowd of one-off GUIDs: start afresh rather than grow
+    if (lookups_.isEmpty())
+        lookupsSinceMs_ = clock_.nowMs();
+    return &*lookups_.insert(guid, found);
 }
 
 const PlayerDatabase::Lookup* PlayerDatabase::cachedId(int id)
 {
-    if (!lookup_ || lookup_->id != id || id == 0)
+    if (id == 0)
         return nullptr;
-    const qint64 now = clock_.nowMs();
-    if (now - lookup_->atMs >= 1000 || lookup_->atMs > now || !ensureConnection()) {
+    expireLookups();
+    for (const Lookup& known : std::as_const(lookups_)) {
+        if (known.id != id)
+            continue;
+        if (ensureConnection())
+            return &known;
         forget();
         return nullptr;
     }
-    return &*lookup_;
+    return nullptr;
+}
+
+void PlayerDatabase::expireLookups()
+{
+    if (lookups_.isEmpty())
+        return;
+    const qint64 now = clock_.nowMs();
+    if (now - lookupsSinceMs_ >= 1000 || lookupsSinceMs_ > now)
+        forget();
 }
 
 int PlayerDatabase::findPlayerId(const QString& guid)

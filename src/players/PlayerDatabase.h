@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QSqlQuery>
 #include <QPair>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -89,21 +90,25 @@ private:
     int intAt(const QString& column, int id);
     int changeRecord(const QString& sql, const QVariantList& values);
     QString nowText() const;
-    // The record of the GUID looked up last: a status poll asks for a
-    // player's ID, group and first-seen time in turn, and one query answers
-    // all three. Any write forgets it; so does a second of time (another
-    // server sharing the database may change the record).
+    // The records looked up within the last second: a status poll asks for a
+    // player's ID, group and first-seen time in turn, and chat commands ask
+    // for the speaker's group, so one query answers each player once. Any
+    // write forgets them all; so does a second of time (another server or
+    // program sharing the database may change a record).
     struct Lookup {
         QString guid;
         int id = 0;
         std::optional<QString> group;
         QString firstSeen;
-        qint64 atMs = 0;
     };
+    static constexpr int RememberedLookups = 256;
     const Lookup* lookup(const QString& guid);
     const Lookup* cachedId(int id);
-    void forget() { lookup_.reset(); }
-    std::optional<Lookup> lookup_;
+    // Drops what is remembered once it is a second old.
+    void expireLookups();
+    void forget() { lookups_.clear(); }
+    QHash<QString, Lookup> lookups_;
+    qint64 lookupsSinceMs_ = 0; // when the oldest remembered lookup was made
     std::optional<QSqlQuery> lookupQuery_;
     Engine engine() const { return location_->engine; }
 

@@ -244,6 +244,31 @@ private Q_SLOTS:
         QCOMPARE(db.groupOf(other), std::optional<QString>(QStringLiteral("D")));
     }
 
+    // Groups are read again within a second of a change made by another
+    // program on the same database; this program's own writes are seen at once.
+    void changesElsewhereSeenWithinASecond()
+    {
+        if (f->isPostgres())
+            QSKIP("one SQLite file shared by two connections is enough");
+        PlayerDatabase& db = f->db;
+        const int rook = add(QStringLiteral("Rook"), QStringLiteral("11"));
+        const int wolf = add(QStringLiteral("Wolf"), QStringLiteral("22"));
+        QCOMPARE(db.findPlayerId(QStringLiteral("11")), rook);
+        QCOMPARE(db.findPlayerId(QStringLiteral("22")), wolf);
+
+        PlayerDatabase elsewhere(f->clock);
+        QVERIFY(elsewhere.open(f->sqlitePath(), QString()).ok);
+        QVERIFY(elsewhere.setGroup(rook, QStringLiteral("Admin")));
+        f->clock.advance(999);
+        QCOMPARE(db.groupOf(db.findPlayerId(QStringLiteral("11"))), std::optional<QString>(QStringLiteral("D")));
+        f->clock.advance(1);
+        QCOMPARE(db.groupOf(db.findPlayerId(QStringLiteral("11"))), std::optional<QString>(QStringLiteral("Admin")));
+
+        QVERIFY(db.setGroup(wolf, QStringLiteral("Banned")));
+        QCOMPARE(db.groupOf(db.findPlayerId(QStringLiteral("22"))), std::optional<QString>(QStringLiteral("Banned")));
+        QCOMPARE(db.groupOf(db.findPlayerId(QStringLiteral("11"))), std::optional<QString>(QStringLiteral("Admin")));
+    }
+
     void deletedIdIsNeverHandedOutAgain()
     {
         PlayerDatabase& db = f->db;
