@@ -1,6 +1,7 @@
 #include "app/HeadlessRun.h"
 
 #include "engine/Engine.h"
+#include "link/RconTransport.h"
 #include "logfeed/LogParser.h"
 #include "logs/ActivityLog.h"
 
@@ -16,6 +17,11 @@ HeadlessRun::HeadlessRun(Engine& engine, std::FILE* out, std::FILE* err, QObject
     // The game as it happens: chat as the chat view shows it; joins, quits and kills.
     connect(&engine_.log().chatView(), &LogView::lineAppended, this, [this](const LogLine& line) {
         std::fprintf(out_, "chat %s\n", line.text().toLocal8Bit().constData());
+        std::fflush(out_);
+    });
+    // What the program says and does on the server: replies, messages, kicks.
+    connect(&engine_.transport(), &RconTransport::commandSent, this, [this](const QString& command) {
+        std::fprintf(out_, "sent %s\n", command.toLocal8Bit().constData());
         std::fflush(out_);
     });
     engine_.parser().addListener(&gameEvents_);

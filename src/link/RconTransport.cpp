@@ -164,7 +164,8 @@ void RconTransport::sendCommand(const QString& command)
     if (command == lastCommand_)
         return;
     lastCommand_ = command;
-    send(*command_, command);
+    if (send(*command_, command))
+        Q_EMIT commandSent(command);
 }
 
 void RconTransport::handleCommandReply(const QByteArray& datagram)

@@ -59,6 +59,8 @@ public:
     quint16 statusLocalPort() const;
 
 Q_SIGNALS:
+    // A queued command went out to the server (status queries not included).
+    void commandSent(const QString& command);
     // A complete player list (its map line first), one element per line,
     // for the status parser.
     void statusReplyComplete(const QStringList& lines);
