@@ -10,6 +10,8 @@
 #include "core/Version.h"
 #include "core/LogListener.h"
 #include "logs/ChatArchive.h"
+#include "permissions/GroupAssignment.h"
+#include "permissions/Moderation.h"
 #include "messages/MessageEditor.h"
 #include "permissions/PermissionEditor.h"
 
@@ -73,6 +75,16 @@ Engine::~Engine() = default;
 SubsystemRegistry& Engine::subsystems()
 {
     return parts_->registry;
+}
+
+Moderation& Engine::moderation()
+{
+    return *parts_->registry.find<Moderation>();
+}
+
+GroupAssignment& Engine::groupAssignment()
+{
+    return *parts_->registry.find<GroupAssignment>();
 }
 
 void Engine::setLogDelay(int seconds)

@@ -11,10 +11,12 @@ namespace zentravo {
 class ActivityLog;
 class Clock;
 class CommandQueue;
+class GroupAssignment;
 class GroupTable;
 class LogDownloader;
 class LogListener;
 class LogParser;
+class Moderation;
 class MessageEditor;
 class OnlineList;
 class PermissionEditor;
@@ -104,6 +106,8 @@ public:
     StatusPoller& poller() { return poller_; }
     PlayerDatabase& database() { return db_; }
     SubsystemRegistry& subsystems();
+    Moderation& moderation();
+    GroupAssignment& groupAssignment();
     EngineParts& parts() { return *parts_; }
     // The Permissions and Messages pages' logic.
     PermissionEditor& permissionEditor() { return *permissionEditor_; }

@@ -15,6 +15,7 @@
 #include "permissions/GroupTable.h"
 #include "players/OnlineList.h"
 #include "players/PlayerDatabase.h"
+#include "players/PlayerLookup.h"
 #include "players/SlotTable.h"
 #include "players/StatusPoller.h"
 
@@ -41,6 +42,7 @@ struct EngineParts {
     ActivityLog log;
     Reasons reasons;
     SlotTable slots;
+    PlayerLookup lookup{slots, reasons};
     OnlineList online;
     RconTransport transport;
     CommandQueue queue;

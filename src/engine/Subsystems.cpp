@@ -4,6 +4,8 @@
 #include "messages/Rules.h"
 #include "messages/TimedMessages.h"
 #include "permissions/BuiltInCommands.h"
+#include "permissions/GroupAssignment.h"
+#include "permissions/Moderation.h"
 #include "permissions/OfflineBan.h"
 #include "permissions/PlayerGroups.h"
 #include "players/PlayerArrivals.h"
@@ -22,6 +24,8 @@ void registerSubsystems(EngineParts& parts)
     // Then chat commands run; the parts below bind the commands they answer.
     registry.add(parts.commands);
     registry.add(std::make_unique<BuiltInCommands>(context));
+    GroupAssignment& assignment = registry.add(std::make_unique<GroupAssignment>(context, parts.lookup));
+    registry.add(std::make_unique<Moderation>(context, parts.lookup, assignment));
     registry.add(std::make_unique<PlayerArrivals>(context, parts.poller));
     registry.add(std::make_unique<OfflineBan>(context));
     registry.add(std::make_unique<TimedMessages>(context));

@@ -59,6 +59,8 @@ public:
     // Bound to the player now in the target slot; kicks and bans so bound
     // overtake every waiting line. Slot 0 queues the command unbound.
     void enqueueGuarded(const QString& command, const PlayerRef& target);
+    // A line already bound to its player: removals go first, the rest last.
+    void enqueueGuarded(const QueuedCommand& command);
     // A private reply to the player whose chat command is answered; nothing
     // when there is no such player (slot 0).
     void sendPrivate(const ReplyTarget& to, const QString& text);
@@ -68,7 +70,6 @@ public:
     void sendUnknownCommandReply(const ReplyTarget& to);
 
 private:
-    void enqueueGuarded(const QueuedCommand& command);
     void queuePrivate(const ReplyTarget& to, const QString& safeText);
 
     const RunState& state_;

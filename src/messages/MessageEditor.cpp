@@ -8,7 +8,7 @@
 #include "link/CommandQueue.h"
 #include "link/Reasons.h"
 #include "logs/ActivityLog.h"
-#include "messages/AnnounceModes.h"
+#include "core/AnnounceModes.h"
 
 namespace zentravo {
 

@@ -5,7 +5,7 @@
 #include "core/SubsystemContext.h"
 #include "link/CommandQueue.h"
 #include "link/RconText.h"
-#include "messages/AnnounceModes.h"
+#include "core/AnnounceModes.h"
 
 namespace zentravo {
 

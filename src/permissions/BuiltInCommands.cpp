@@ -21,7 +21,7 @@ BuiltInCommands::BuiltInCommands(SubsystemContext& context)
     ChatCommands& commands = context.commands;
     commands.bind(CommandAction::Identity, [this](const ChatCommand& c) { sendIdentity(c); });
     commands.bind(CommandAction::CommandList, [this](const ChatCommand& c) { sendCommandList(c.speaker); });
-    commands.bind(CommandAction::Groups, [this](const ChatCommand& c) { sendGroupList(c.speaker); });
+    commands.bind(CommandAction::Groups, [this](const ChatCommand& c) { sendGroupList(queue_, groups_, c.speaker); });
     commands.bind(CommandAction::Players, [this](const ChatCommand& c) { sendPlayerList(c.speaker); });
     commands.bind(CommandAction::Version, [this](const ChatCommand& c) { sayVersion(c.speaker); });
     commands.bind(CommandAction::Say, [this](const ChatCommand& c) { say(c); });
@@ -55,12 +55,12 @@ void BuiltInCommands::sendCommandList(const PlayerRef& speaker)
         queue_.sendPrivateLong(speaker, shown.join(QStringLiteral(", ")));
 }
 
-void BuiltInCommands::sendGroupList(const PlayerRef& speaker)
+void sendGroupList(CommandQueue& queue, const GroupTable& groups, const PlayerRef& speaker)
 {
     QStringList names;
-    for (int number = GroupTable::OwnerGroup; number <= groups_.groupCount(); ++number)
-        names << QStringLiteral("^2") + groups_.entry(number).Name;
-    queue_.sendPrivateLong(speaker, QStringLiteral("^1Groups:^2 ") + names.join(QStringLiteral(", ")));
+    for (int number = GroupTable::OwnerGroup; number <= groups.groupCount(); ++number)
+        names << QStringLiteral("^2") + groups.entry(number).Name;
+    queue.sendPrivateLong(speaker, QStringLiteral("^1Groups:^2 ") + names.join(QStringLiteral(", ")));
 }
 
 void BuiltInCommands::sendPlayerList(const PlayerRef& speaker)

@@ -13,6 +13,9 @@ class SlotTable;
 struct ChatCommand;
 struct SubsystemContext;
 
+// "^1Groups:^2 ^2Owner, ^2..." told to the speaker: every group but Banned.
+void sendGroupList(CommandQueue& queue, const GroupTable& groups, const PlayerRef& speaker);
+
 // The chat commands that need no other part of the program: the speaker's
 // identity, his command list, the group names, the players online, the
 // version, a public message and the server-command pass-through.
@@ -24,7 +27,6 @@ public:
 
     void sendIdentity(const ChatCommand& command);
     void sendCommandList(const PlayerRef& speaker);
-    void sendGroupList(const PlayerRef& speaker);
     void sendPlayerList(const PlayerRef& speaker);
     void sayVersion(const PlayerRef& speaker);
     void say(const ChatCommand& command);

@@ -1,7 +1,7 @@
 #include "ui/PmSettingsPage.h"
 
 #include "core/Config.h"
-#include "messages/AnnounceModes.h"
+#include "core/AnnounceModes.h"
 #include "messages/MessageEditor.h"
 
 #include <QButtonGroup>

@@ -1,6 +1,6 @@
 #include "core/SettingsLoader.h"
 #include "engine/EngineParts.h"
-#include "messages/AnnounceModes.h"
+#include "core/AnnounceModes.h"
 #include "messages/Rules.h"
 
 #include "../link/RecordingSink.h"

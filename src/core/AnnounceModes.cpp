@@ -1,4 +1,4 @@
-#include "messages/AnnounceModes.h"
+#include "core/AnnounceModes.h"
 
 namespace zentravo {
 
