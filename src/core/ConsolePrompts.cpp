@@ -35,4 +35,12 @@ std::optional<QString> ConsolePrompts::askText(const QString& title, const QStri
     return std::nullopt;
 }
 
+std::optional<QString> ConsolePrompts::askReason(const ReasonRequest& request)
+{
+    std::fprintf(out_, "%s: %s [%s]\n", request.title.toLocal8Bit().constData(), request.text.toLocal8Bit().constData(),
+                 request.showReasons ? "cancelled" : "answered No");
+    std::fflush(out_);
+    return std::nullopt;
+}
+
 } // namespace zentravo

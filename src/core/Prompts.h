@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -17,6 +18,15 @@ struct Prompt {
     PromptButtons buttons = PromptButtons::Ok;
 };
 
+// The operator's reason for a warning, kick or temporary ban, picked from the
+// reasons or typed; a ban is only confirmed (Yes / No) and offers no list.
+struct ReasonRequest {
+    QString title;
+    QString text;
+    QStringList reasons;
+    bool showReasons = true;
+};
+
 // Every message box and question of the engine goes through this interface:
 // the window answers with a dialog, headless mode with a fixed policy, tests
 // with a script.
@@ -27,6 +37,10 @@ public:
     virtual PromptAnswer ask(const Prompt& prompt) = 0;
     // An input box; no value means the operator cancelled.
     virtual std::optional<QString> askText(const QString& title, const QString& label, const QString& initial) = 0;
+    // The chosen reason, "" for "No Reason" (or an empty OK, or Yes to a ban);
+    // no value for Cancel or No. Where nobody can be asked the answer is no:
+    // nothing is done to the player.
+    virtual std::optional<QString> askReason(const ReasonRequest&) { return std::nullopt; }
 
     void inform(const QString& title, const QString& text) { ask({title, text, PromptIcon::Information, PromptButtons::Ok}); }
     void error(const QString& title, const QString& text) { ask({title, text, PromptIcon::Error, PromptButtons::Ok}); }

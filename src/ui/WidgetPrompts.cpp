@@ -1,5 +1,7 @@
 #include "ui/WidgetPrompts.h"
 
+#include "ui/ReasonDialog.h"
+
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -51,6 +53,13 @@ std::optional<QString> WidgetPrompts::askText(const QString& title, const QStrin
     if (!ok)
         return std::nullopt;
     return text;
+}
+
+std::optional<QString> WidgetPrompts::askReason(const ReasonRequest& request)
+{
+    ReasonDialog dialog(request, parent_);
+    dialog.exec();
+    return dialog.answer();
 }
 
 } // namespace zentravo

@@ -6,7 +6,7 @@ class QWidget;
 
 namespace zentravo {
 
-// Message boxes and input boxes for the window.
+// Message boxes, input boxes and the reason dialog for the window.
 class WidgetPrompts final : public Prompts {
 public:
     explicit WidgetPrompts(QWidget* parent = nullptr) : parent_(parent) {}
@@ -14,6 +14,7 @@ public:
 
     PromptAnswer ask(const Prompt& prompt) override;
     std::optional<QString> askText(const QString& title, const QString& label, const QString& initial) override;
+    std::optional<QString> askReason(const ReasonRequest& request) override;
 
 private:
     QWidget* parent_;

@@ -12,6 +12,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <optional>
+
 namespace zentravo::test {
 
 class ScriptedPrompts final : public Prompts {
@@ -25,6 +28,22 @@ public:
         return answers.isEmpty() ? safeAnswer(prompt.buttons) : answers.takeFirst();
     }
     std::optional<QString> askText(const QString&, const QString&, const QString&) override { return std::nullopt; }
+
+    QList<ReasonRequest> reasonsAsked;
+    // Taken in order: a reason ("" = No Reason, or Yes to a ban), or no value
+    // for Cancel / No; declined when empty.
+    QList<std::optional<QString>> reasonAnswers;
+    // Runs while the question is open, before it is answered: what happens
+    // on the server while the operator looks at the dialog.
+    std::function<void()> whileReasonOpen;
+
+    std::optional<QString> askReason(const ReasonRequest& request) override
+    {
+        reasonsAsked.append(request);
+        if (whileReasonOpen)
+            whileReasonOpen();
+        return reasonAnswers.isEmpty() ? std::nullopt : reasonAnswers.takeFirst();
+    }
 
     QStringList titles() const
     {
