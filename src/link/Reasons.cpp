@@ -34,7 +34,8 @@ QStringList Reasons::choices() const
 
 QString Reasons::expand(QString command) const
 {
-    static const QStringList expanded = {QStringLiteral("clientkick"), QStringLiteral("tempbanuser"),
+    // Temporary bans carry a kick message just as kicks do.
+    static const QStringList expanded = {QStringLiteral("clientkick"), QStringLiteral("tempbanclient"),
                                          QStringLiteral("tell"), QStringLiteral("say")};
     bool applies = false;
     for (const QString& prefix : expanded)

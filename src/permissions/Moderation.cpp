@@ -100,12 +100,15 @@ void Moderation::removeByChat(const ChatCommand& command, ModerationAction actio
     }
     const QString removal = texts.quotedReason ? QStringLiteral("%1 %2 %3\"").arg(QLatin1String(texts.command)).arg(n).arg(reason)
                                                : QStringLiteral("%1 %2").arg(QLatin1String(texts.command)).arg(n);
+    // Both overtake the waiting messages, the announcement first: said while
+    // the player is still listed in the slot. Said after the removal, a poll
+    // in between finds the slot empty and drops it. Bound to the same player,
+    // a removal whose player already left takes its announcement with it.
     queue_.enqueueGuarded(QueuedCommand{QueuedCommand::Kind::Removal, removal, target.player(), by});
     if (announce)
-        queue_.enqueueGuarded(QueuedCommand{QueuedCommand::Kind::Message,
-                                            QStringLiteral("say %1%2 ^1Reason: ^2%3")
-                                                .arg(QLatin1String(texts.announcement), name, reason),
-                                            target.player(), by});
+        queue_.prepend(QueuedCommand{QueuedCommand::Kind::Message,
+                                     QStringLiteral("say %1%2 ^1Reason: ^2%3").arg(QLatin1String(texts.announcement), name, reason),
+                                     target.player(), by});
 }
 
 void Moderation::warn(const ChatCommand& command)

@@ -195,6 +195,60 @@ private Q_SLOTS:
         QVERIFY(live.home.serverLog().contains("Shut-down requested in game by Rook (8326146)"));
     }
 
+    // Moderation typed in the game reaches the server as it should, and only
+    // the player it was meant for: a kick whose player left and whose slot a
+    // newcomer took is dropped; a ban is recorded and enforced on the next visit.
+    void moderationThroughTheServer()
+    {
+        Live live;
+        QVERIFY(live.server.ok());
+        const int rook = live.join("Rook", "8326146");
+        const int viper = live.join("Viper", "41414141");
+        const int wolf = live.join("Wolf", "56089378");
+        live.engine->start();
+        live.run(3000);
+        PlayerDatabase& db = live.engine->database();
+        QVERIFY(db.setGroup(db.findPlayerId(QStringLiteral("8326146")), QStringLiteral("Admin")));
+        live.run(12000); // the start-up messages are out
+        live.server.sim().clearReceivedCommands();
+
+        // The kick is typed, then Wolf leaves and a newcomer takes his slot.
+        live.server.sim().say(rook, "!kick wolf camping");
+        QVERIFY(live.server.sim().removePlayer(wolf));
+        const int newcomer = live.join("Newbie", "77777777");
+        QCOMPARE(newcomer, wolf);
+        live.run(12000);
+        QVERIFY(live.server.sim().player(newcomer) != nullptr);
+        QCOMPARE(live.received().filter(QStringLiteral("clientkick")), QStringList{});
+        QVERIFY(live.home.serverLog().contains("Rook kicked Wolf [Slot " + QByteArray::number(wolf) + "] for camping"));
+
+        live.server.sim().say(rook, "!tban newbie 1 hour");
+        live.server.sim().say(rook, "!ban viper aimbot");
+        live.run(12000);
+        // The later command first: each overtakes what waits, announced just before the removal.
+        const QStringList removals{
+            QStringLiteral("say ^1Banning player: ^2Viper ^1Reason: ^2aimbot"),
+            QStringLiteral("banclient %1").arg(viper),
+            QStringLiteral("say ^1Temp Banning player: ^2Newbie ^1Reason: ^21 hour"),
+            QStringLiteral("tempbanclient %1 \" - ^1Reason: ^71 hour").arg(newcomer),
+        };
+        QStringList sent = live.received();
+        sent.removeAll(QStringLiteral("teamstatus"));
+        QVERIFY2(sent == removals, qPrintable(sent.join(u'\n')));
+        QVERIFY(live.server.sim().player(newcomer) == nullptr);
+        QVERIFY(live.server.sim().player(viper) == nullptr);
+        QCOMPARE(db.groupOf(db.findPlayerId(QStringLiteral("41414141"))), std::optional<QString>(QStringLiteral("Banned")));
+
+        // The server forgets bans; the record does not.
+        live.server.sim().runCommand("unbanuser \"Viper\"");
+        live.server.sim().clearReceivedCommands();
+        const int back = live.join("Viper", "41414141");
+        live.run(12000);
+        QVERIFY(live.received().contains(QStringLiteral("banclient %1").arg(back)));
+        QVERIFY(live.server.sim().player(back) == nullptr);
+        QVERIFY(live.home.serverLog().contains("Offline banning player: Viper"));
+    }
+
     void logHostTroubles()
     {
         // A wrong address: said once per download.

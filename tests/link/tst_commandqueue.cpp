@@ -173,7 +173,7 @@ private Q_SLOTS:
         QTest::newRow("kick with reason") << "clientkick 3 cheating\"" << 3 << "clientkick 3 \" - ^1Reason: ^7cheating";
         QTest::newRow("two-digit slot keeps a blank") << "clientkick 12 cheating\"" << 12
                                                       << "clientkick 12 \" - ^1Reason: ^7 cheating";
-        QTest::newRow("tempban") << "tempbanclient 4 camping\"" << 4 << "tempbanclient 4 \" - ^1Reason: ^7camping\"";
+        QTest::newRow("tempban") << "tempbanclient 4 camping\"" << 4 << "tempbanclient 4 \" - ^1Reason: ^7camping";
         QTest::newRow("ban is not rewritten") << "banclient 5" << 5 << "banclient 5";
     }
     void kicksOvertakeWaitingMessages()
@@ -283,6 +283,8 @@ private Q_SLOTS:
         QTest::newRow("first occurrence only") << "say spammer and spam" << "say spammer and spam";
         QTest::newRow("kick closing quote dropped") << "clientkick 3 \" - ^1Reason: ^7camp\""
                                                     << "clientkick 3 \" - ^1Reason: ^7Camping";
+        QTest::newRow("temporary ban like a kick") << "tempbanclient 3 \" - ^1Reason: ^7camp\""
+                                                   << "tempbanclient 3 \" - ^1Reason: ^7Camping";
         QTest::newRow("other commands untouched") << "banclient spam" << "banclient spam";
     }
     void reasonWordsExpand()

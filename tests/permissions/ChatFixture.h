@@ -60,7 +60,8 @@ struct ChatFixture : WiredParts {
                         message);
     }
     // One log batch; returns what it queued.
-    // Lines put at the front count as well as lines added at the end.
+    // What the batch queued, in queue order: lines put at the front count
+    // as well as lines added at the end.
     QStringList batch(const QStringList& lines)
     {
         const QStringList before = queued();

@@ -63,17 +63,17 @@ private Q_SLOTS:
         const QStringList unchanged{"11=D", "44=Admin", "77=D"};
         QTest::newRow("kick with a reason, kick first")
             << "!kick rook Camping the flag"
-            << QStringList{bound("clientkick 1 Camping the flag\"", Rook, Viper),
-                           bound("say ^1Kicking player: ^2Rook ^1Reason: ^2Camping the flag", Rook, Viper)}
+            << QStringList{bound("say ^1Kicking player: ^2Rook ^1Reason: ^2Camping the flag", Rook, Viper),
+                           bound("clientkick 1 Camping the flag\"", Rook, Viper)}
             << QStringList{"Viper kicked Rook [Slot 1] for Camping the flag"} << unchanged;
         QTest::newRow("kick by slot number, no reason")
             << "!kick 7"
-            << QStringList{bound("clientkick 7 \"", Wolf, Viper), bound("say ^1Kicking player: ^2big bad wolf ^1Reason: ^2", Wolf, Viper)}
+            << QStringList{bound("say ^1Kicking player: ^2big bad wolf ^1Reason: ^2", Wolf, Viper), bound("clientkick 7 \"", Wolf, Viper)}
             << QStringList{"Viper kicked big bad wolf [Slot 7] for "} << unchanged;
         QTest::newRow("kick: what could end the command is dropped from the reason")
             << "!kick rook spam\"; quit"
-            << QStringList{bound("clientkick 1 spam quit\"", Rook, Viper),
-                           bound("say ^1Kicking player: ^2Rook ^1Reason: ^2spam quit", Rook, Viper)}
+            << QStringList{bound("say ^1Kicking player: ^2Rook ^1Reason: ^2spam quit", Rook, Viper),
+                           bound("clientkick 1 spam quit\"", Rook, Viper)}
             << QStringList{"Viper kicked Rook [Slot 1] for spam\"; quit"} << unchanged;
         QTest::newRow("kick: nobody by that name") << "!kick zed" << QStringList{tell(Viper, NotFound)} << QStringList{}
                                                     << unchanged;
@@ -83,12 +83,12 @@ private Q_SLOTS:
             << QStringList{} << unchanged;
         QTest::newRow("temporary ban")
             << "!tban wolf 2 hours"
-            << QStringList{bound("tempbanclient 7 2 hours\"", Wolf, Viper),
-                           bound("say ^1Temp Banning player: ^2big bad wolf ^1Reason: ^22 hours", Wolf, Viper)}
+            << QStringList{bound("say ^1Temp Banning player: ^2big bad wolf ^1Reason: ^22 hours", Wolf, Viper),
+                           bound("tempbanclient 7 2 hours\"", Wolf, Viper)}
             << QStringList{"Viper tempbanned big bad wolf [Slot 7] for 2 hours"} << unchanged;
         QTest::newRow("ban: the record is banned too")
             << "!ban rook aimbot"
-            << QStringList{bound("banclient 1", Rook, Viper), bound("say ^1Banning player: ^2Rook ^1Reason: ^2aimbot", Rook, Viper)}
+            << QStringList{bound("say ^1Banning player: ^2Rook ^1Reason: ^2aimbot", Rook, Viper), bound("banclient 1", Rook, Viper)}
             << QStringList{"Viper banned Rook [Slot 1] for aimbot"} << QStringList{"11=Banned", "44=Admin", "77=D"};
         QTest::newRow("warn: the speaker is told first")
             << "!warn wolf Language"
@@ -263,7 +263,7 @@ private Q_SLOTS:
         QCOMPARE(f.parts.slots[9].Group, QStringLiteral("Moderator"));
 
         const QStringList ban = f.batch({f.chatLine(Viper, "!ban 1 impostor")});
-        QCOMPARE(ban, (QStringList{bound("banclient 1", Rook, Viper), bound("say ^1Banning player: ^2Rook ^1Reason: ^2impostor", Rook, Viper)}));
+        QCOMPARE(ban, (QStringList{bound("say ^1Banning player: ^2Rook ^1Reason: ^2impostor", Rook, Viper), bound("banclient 1", Rook, Viper)}));
         QCOMPARE(f.records(), (QStringList{"11=Banned", "44=0", "77=D", "99=Moderator"}));
     }
 
