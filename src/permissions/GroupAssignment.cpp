@@ -71,6 +71,42 @@ GroupAssignment::Outcome GroupAssignment::assignGuid(const QString& guid, const 
     return assign(id, guid, request);
 }
 
+GroupAssignment::Outcome GroupAssignment::offlineBan(int recordId)
+{
+    const auto record = database_.record(recordId);
+    if (!record)
+        return Outcome::NoRecord;
+    const Outcome outcome = assign(recordId, record->guid, {QStringLiteral("Banned"), record->userName, {}, {}});
+    if (outcome == Outcome::Done)
+        log_.report(Severity::Info, QStringLiteral("Offline ban issued for: ") + record->userName);
+    return outcome;
+}
+
+GroupAssignment::Outcome GroupAssignment::unban(int recordId, const QString& level)
+{
+    if (level.trimmed().compare(Banned, Qt::CaseInsensitive) == 0 || level.trimmed() == u"11")
+        return Outcome::UnknownGroup;
+    const auto record = database_.record(recordId);
+    if (!record || record->group != u"Banned")
+        return Outcome::NoRecord;
+    QString name = record->userName;
+    // Inside the quotes of the server's command: nothing may close them or end it.
+    name.remove(u'"');
+    name.remove(u';');
+    name.remove(u'\r');
+    name.remove(u'\n');
+    name.remove(QChar(u'\0'));
+    if (name.trimmed().isEmpty()) {
+        log_.report(Severity::Warning, QStringLiteral("Player %1 has no name the server could unban; "
+                                                      "remove him from the server's ban list by hand").arg(record->guid));
+    } else {
+        queue_.append({QueuedCommand::Kind::Command, QStringLiteral("unbanuser \"%1\"").arg(name), std::nullopt,
+                       Requester::operatorConsole()});
+        log_.report(Severity::Info, QStringLiteral("%1 was unbanned from the server").arg(record->userName));
+    }
+    return assign(recordId, record->guid, {level, record->userName, {}, {}});
+}
+
 QString GroupAssignment::groupOfRecord(int recordId)
 {
     const auto stored = database_.groupOf(recordId);

@@ -51,6 +51,14 @@ public:
     Outcome assignRecord(int recordId, const Request& request);
     Outcome assignGuid(const QString& guid, const Request& request);
 
+    // A ban given while the player is away: the record becomes "Banned" and
+    // he is banned when a poll next finds him.
+    Outcome offlineBan(int recordId);
+    // Lifts a ban: the server forgets it ("unbanuser" with the record's
+    // name), then the record gets the group chosen. NoRecord also when the
+    // record is not banned.
+    Outcome unban(int recordId, const QString& level);
+
     // The group name of a record as the group table reads it ("Owner", a
     // group's name, the default group for "D", "Banned").
     QString groupOfRecord(int recordId);

@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/EngineParts.h"
+#include "permissions/GroupAssignment.h"
 #include "core/Installation.h"
 #include "VirtualClock.h"
 #include "gamesim/GameSimFixture.h"
@@ -247,6 +248,42 @@ private Q_SLOTS:
         QVERIFY(live.received().contains(QStringLiteral("banclient %1").arg(back)));
         QVERIFY(live.server.sim().player(back) == nullptr);
         QVERIFY(live.home.serverLog().contains("Offline banning player: Viper"));
+    }
+
+    // A player banned while away is banned when he comes; lifting the ban
+    // tells the server, and he can play again.
+    void offlineBanAndUnbanThroughTheServer()
+    {
+        Live live;
+        QVERIFY(live.server.ok());
+        const int viper = live.join("Viper", "41414141");
+        live.engine->start();
+        live.run(3000);
+        QVERIFY(live.server.sim().removePlayer(viper));
+        live.run(12000);
+        PlayerDatabase& db = live.engine->database();
+        const int record = db.findPlayerId(QStringLiteral("41414141"));
+        GroupAssignment& groups = live.engine->groupAssignment();
+        QCOMPARE(groups.offlineBan(record), GroupAssignment::Outcome::Done);
+
+        const int back = live.join("Viper", "41414141");
+        live.run(12000);
+        QVERIFY(live.received().contains(QStringLiteral("banclient %1").arg(back)));
+        QVERIFY(live.server.sim().isBanned("41414141"));
+
+        QCOMPARE(groups.unban(record, QStringLiteral("Member")), GroupAssignment::Outcome::Done);
+        live.run(3000);
+        QVERIFY(live.received().contains(QStringLiteral("unbanuser \"Viper\"")));
+        QVERIFY(!live.server.sim().isBanned("41414141"));
+        QCOMPARE(db.groupOf(record), std::optional<QString>(QStringLiteral("D")));
+        live.server.sim().clearReceivedCommands();
+        const int again = live.join("Viper", "41414141");
+        live.run(12000);
+        QVERIFY(live.server.sim().player(again) != nullptr);
+        QCOMPARE(live.received().filter(QStringLiteral("banclient")), QStringList{});
+        const QByteArray log = live.home.serverLog();
+        QVERIFY(log.contains("Offline ban issued for: Viper"));
+        QVERIFY(log.contains("Viper was unbanned from the server"));
     }
 
     void logHostTroubles()

@@ -325,6 +325,29 @@ private Q_SLOTS:
         QCOMPARE(f.records().first(), "11=" + rook);
     }
 
+    // From the player log: a ban for a player who is away, and its lifting,
+    // which tells the server first and never lets the name end the command.
+    void offlineBanAndUnban()
+    {
+        Moderated f;
+        const int wolf = f.parts.database.findPlayerId(QStringLiteral("77"));
+        GroupAssignment& groups = *f.parts.registry.find<GroupAssignment>();
+        QCOMPARE(groups.unban(wolf, QStringLiteral("Member")), GroupAssignment::Outcome::NoRecord); // not banned
+        QCOMPARE(groups.offlineBan(wolf), GroupAssignment::Outcome::Done);
+        QCOMPARE(f.records(), (QStringList{"11=D", "44=D", "77=Banned"}));
+        QCOMPARE(groups.unban(wolf, QStringLiteral("banned")), GroupAssignment::Outcome::UnknownGroup);
+        QCOMPARE(groups.unban(wolf, QStringLiteral("moderator")), GroupAssignment::Outcome::Done);
+        QCOMPARE(f.records(), (QStringList{"11=D", "44=D", "77=Moderator"}));
+        QCOMPARE(f.queued(), QStringList{"unbanuser \"big bad wolf\""});
+        QCOMPARE(f.logged, (QStringList{"Offline ban issued for: big bad wolf", "big bad wolf was unbanned from the server",
+                                        "big bad wolf was set to the level: Moderator"}));
+
+        f.parts.database.addPlayer(QStringLiteral("a\";quit\r\n\"b"), QStringLiteral("88"), QStringLiteral("Banned"));
+        QCOMPARE(groups.unban(f.parts.database.findPlayerId(QStringLiteral("88")), QStringLiteral("Member")),
+                 GroupAssignment::Outcome::Done);
+        QCOMPARE(f.queued().last(), QStringLiteral("unbanuser \"aquitb\""));
+    }
+
     // The player the operator chose has left and another took the slot:
     // nothing reaches the newcomer; a ban still bans the chosen player's record.
     void operatorTargetLeft()
