@@ -12,6 +12,7 @@
 #include "logs/ChatArchive.h"
 #include "permissions/GroupAssignment.h"
 #include "permissions/Moderation.h"
+#include "permissions/OperatorModeration.h"
 #include "messages/MessageEditor.h"
 #include "permissions/PermissionEditor.h"
 
@@ -60,6 +61,8 @@ Engine::Engine(Clock& clock, Prompts& prompts, QString homeDir, QObject* parent)
     });
     messageEditor_ = std::make_unique<MessageEditor>(config_, settings_, log_, clock_, state_, queue_, reasons_);
     messageEditor_->setAppliedHandler([this] { parts_->registry.settingsApplied(); });
+    operatorModeration_ = std::make_unique<OperatorModeration>(slots_, online_, groups_, reasons_, prompts_, moderation(),
+                                                               groupAssignment());
 
     log_.setCriticalErrorHandler([this](const QString& reason) { raiseCriticalError(reason); });
 

@@ -19,6 +19,7 @@ class LogParser;
 class Moderation;
 class MessageEditor;
 class OnlineList;
+class OperatorModeration;
 class PermissionEditor;
 class PlayerDatabase;
 class Prompts;
@@ -108,6 +109,8 @@ public:
     SubsystemRegistry& subsystems();
     Moderation& moderation();
     GroupAssignment& groupAssignment();
+    // What the online list's menu does.
+    OperatorModeration& operatorModeration() { return *operatorModeration_; }
     EngineParts& parts() { return *parts_; }
     // The Permissions and Messages pages' logic.
     PermissionEditor& permissionEditor() { return *permissionEditor_; }
@@ -173,6 +176,7 @@ private:
     void flushEditors();
     std::unique_ptr<PermissionEditor> permissionEditor_;
     std::unique_ptr<MessageEditor> messageEditor_;
+    std::unique_ptr<OperatorModeration> operatorModeration_;
     std::unique_ptr<LogListener> logPollRequests_;
 
     QString logHost_;

@@ -7,6 +7,7 @@
 #include "ui/LogViewWidget.h"
 #include "ui/LogViewerWindow.h"
 #include "ui/MessagesPages.h"
+#include "ui/OnlinePlayerMenu.h"
 #include "ui/PermissionsPage.h"
 
 #include <QCloseEvent>
@@ -51,6 +52,7 @@ MainWindow::MainWindow(Engine& engine, QWidget* parent) : QMainWindow(parent), e
     online_->setSelectionBehavior(QAbstractItemView::SelectRows);
     online_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(online_->horizontalHeader(), &QHeaderView::sectionResized, this, &MainWindow::reportColumnWidths);
+    new OnlinePlayerMenu(online_, engine_.operatorModeration());
     pages_->addTab(buildTabs({QStringLiteral("Online"), QStringLiteral("Player Log"), QStringLiteral("Permissions")},
                              {online_, new QWidget, new PermissionsPage(engine_)}),
                    QStringLiteral("Players"));

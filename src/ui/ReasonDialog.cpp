@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -34,7 +33,7 @@ ReasonDialog::ReasonDialog(const ReasonRequest& request, QWidget* parent)
     noReason_ = new QPushButton(tr("No Reason"));
     cancel_ = new QPushButton(confirmOnly ? tr("No") : tr("Cancel"));
     noReason_->setVisible(!confirmOnly);
-    ok_->setDefault(true);
+    ok_->setDefault(true); // Enter in the list is "OK", whether a reason was picked or typed
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok_);
@@ -47,8 +46,6 @@ ReasonDialog::ReasonDialog(const ReasonRequest& request, QWidget* parent)
     });
     connect(noReason_, &QPushButton::clicked, this, [this] { finishWith(QString()); });
     connect(cancel_, &QPushButton::clicked, this, [this] { finishWith(std::nullopt); });
-    // Enter in the list is "OK", whether a reason was picked or typed.
-    connect(reasons_->lineEdit(), &QLineEdit::returnPressed, ok_, &QPushButton::click);
 
     if (confirmOnly)
         ok_->setFocus();
@@ -58,8 +55,6 @@ ReasonDialog::ReasonDialog(const ReasonRequest& request, QWidget* parent)
 
 void ReasonDialog::finishWith(std::optional<QString> answer)
 {
-    if (result() == Accepted)
-        return; // Enter reaches both the list and the default button: one answer
     answer_ = std::move(answer);
     if (answer_)
         accept();
