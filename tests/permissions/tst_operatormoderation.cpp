@@ -2,6 +2,7 @@
 // lines queued (with whom each is bound to), the server-log lines and the
 // player records, for warn, kick, temporary ban, ban and the group menu.
 
+#include "core/ConsolePrompts.h"
 #include "engine/EngineParts.h"
 #include "permissions/GroupAssignment.h"
 #include "permissions/Moderation.h"
@@ -10,6 +11,8 @@
 #include "WiredParts.h"
 
 #include <QTest>
+
+#include <cstdio>
 
 using namespace zentravo;
 using namespace zentravo::test;
@@ -219,6 +222,28 @@ private Q_SLOTS:
         QCOMPARE(f.queued(), queue);
         QCOMPARE(f.logged, log);
         QCOMPARE(f.records(), records);
+    }
+
+    // Without a window nobody can answer: the question is printed and
+    // declined, and nothing happens to the player.
+    void headlessDeclines()
+    {
+        Fixture f;
+        std::FILE* out = std::tmpfile();
+        ConsolePrompts console(out);
+        OperatorModeration headless(f.parts.slots, f.parts.online, f.parts.groups, f.parts.reasons, console,
+                                    *f.parts.registry.find<Moderation>(), *f.parts.registry.find<GroupAssignment>());
+        headless.requestAction(ModerationAction::Kick, Viper.slot);
+        headless.requestAction(ModerationAction::Ban, Viper.slot);
+        std::rewind(out);
+        QByteArray printed(4096, '\0');
+        printed.truncate(qsizetype(std::fread(printed.data(), 1, printed.size(), out)));
+        std::fclose(out);
+        QCOMPARE(printed, QByteArray("Kick Player: Viper: Select or enter an optional reason for kicking player: Viper [cancelled]\n"
+                                     "Ban Player: Viper: Are you sure you want to ban this player? [answered No]\n"));
+        QCOMPARE(f.queued(), QStringList{});
+        QCOMPARE(f.logged, QStringList{});
+        QCOMPARE(f.records(), Untouched);
     }
 
     // No listed player, or a group not resolved yet: no menu, no question.
