@@ -15,7 +15,6 @@ ReasonDialog::ReasonDialog(const ReasonRequest& request, QWidget* parent)
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     prompt_ = new QLabel(request.text);
-    prompt_->setWordWrap(true);
     prompt_->setTextFormat(Qt::PlainText); // a player's name is shown as he wrote it
     layout->addWidget(prompt_);
 
