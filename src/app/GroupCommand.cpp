@@ -1,46 +1,17 @@
 #include "app/GroupCommand.h"
 
-#include "core/Config.h"
-#include "core/Installation.h"
-#include "core/Prompts.h"
-#include "core/SettingsCatalogue.h"
 #include "core/SettingsFile.h"
-#include "core/SettingsLoader.h"
-#include "permissions/GroupTable.h"
 #include "players/PlayerDatabase.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace zentravo {
 
 namespace {
 
-// The settings are only read here; nothing may stop to ask anyone.
-class NoPrompts final : public Prompts {
-public:
-    PromptAnswer ask(const Prompt& prompt) override { return safeAnswer(prompt.buttons); }
-    std::optional<QString> askText(const QString&, const QString&, const QString&) override { return std::nullopt; }
-};
-
 CommandOutcome refused(const QString& why)
 {
-    return {2, {}, QStringLiteral("zentravo setgroup: %1\n").arg(why)};
-}
-
-bool isGuid(const QString& text)
-{
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    return digits.match(text).hasMatch();
-}
-
-// How a stored value reads in a message.
-QString shownGroup(const GroupTable& groups, const QString& stored)
-{
-    if (stored == u"D")
-        return QStringLiteral("%1 (the default group)").arg(groups.entry(groups.DefaultGroup()).Name);
-    return groups.FindGroup(stored);
+    return refusal(QStringLiteral("setgroup"), why);
 }
 
 } // namespace
@@ -48,49 +19,25 @@ QString shownGroup(const GroupTable& groups, const QString& stored)
 SetGroupRequest parseSetGroupArguments(const QStringList& args, QString* error)
 {
     SetGroupRequest request;
-    QStringList positional;
-    bool haveName = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (arg == u"--help" || arg == u"-h") {
-            request.help = true;
-            return request;
-        }
-        if (arg == u"--home" || arg == u"--name") {
-            if (i + 1 >= args.size()) {
-                *error = QStringLiteral("%1 needs a value").arg(arg);
-                return request;
-            }
-            const QString value = args[++i];
-            if (arg == u"--home") {
-                if (value.trimmed().isEmpty()) {
-                    *error = QStringLiteral("--home needs a folder, not an empty name");
-                    return request;
-                }
-                request.home = value;
-            } else {
-                request.name = value;
-                haveName = true;
-            }
-        } else if (arg.startsWith(u"--")) {
-            *error = QStringLiteral("unknown option \"%1\"").arg(arg);
-            return request;
-        } else {
-            positional.append(arg);
-        }
-    }
-    if (positional.size() != 2) {
-        *error = QStringLiteral("wants a GUID and a GROUP, got %1 argument(s)").arg(positional.size());
+    const CommandArguments scanned = scanArguments(args, {QStringLiteral("--home"), QStringLiteral("--name")});
+    request.help = scanned.help;
+    if (scanned.help)
+        return request;
+    if (!scanned.error.isEmpty()) {
+        *error = scanned.error;
         return request;
     }
-    request.guid = positional[0];
-    request.group = positional[1];
-    if (!isGuid(request.guid)) {
-        *error = QStringLiteral("GUID \"%1\" is not a run of digits").arg(request.guid);
+    request.home = scanned.home();
+    const bool haveName = scanned.values.contains(QStringLiteral("--name"));
+    request.name = scanned.values.value(QStringLiteral("--name"));
+    if (scanned.positional.size() != 2) {
+        *error = QStringLiteral("wants a GUID and a GROUP, got %1 argument(s)").arg(scanned.positional.size());
         return request;
     }
-    if (QStringView(request.guid).count(u'0') == request.guid.size()) {
-        *error = QStringLiteral("GUID \"%1\" is the server's placeholder for a player without one").arg(request.guid);
+    request.guid = scanned.positional[0];
+    request.group = scanned.positional[1];
+    if (const auto problem = guidProblem(request.guid)) {
+        *error = *problem;
         return request;
     }
     if (haveName) {
@@ -103,65 +50,23 @@ SetGroupRequest parseSetGroupArguments(const QStringList& args, QString* error)
     return request;
 }
 
-std::optional<QString> storedGroupFor(const GroupTable& groups, const QString& text)
-{
-    const QString word = text.trimmed();
-    // The fixed groups first, as the in-game command does.
-    if (word.compare(u"Owner", Qt::CaseInsensitive) == 0)
-        return QStringLiteral("0");
-    if (word.compare(u"Banned", Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Banned");
-    const QStringList names = groups.names();
-    for (int i = 0; i < names.size(); ++i) {
-        if (names[i].compare(word, Qt::CaseInsensitive) == 0)
-            return i + 1 == groups.DefaultGroup() ? QStringLiteral("D") : names[i];
-    }
-    if (word.compare(u"Default", Qt::CaseInsensitive) == 0)
-        return QStringLiteral("D");
-    return std::nullopt;
-}
-
-QStringList groupChoices(const GroupTable& groups)
-{
-    return groups.names() + QStringList{QStringLiteral("Owner"), QStringLiteral("Banned"), QStringLiteral("Default")};
-}
-
 CommandOutcome runSetGroup(const SetGroupRequest& request, const Clock& clock)
 {
-    const Installation install{QDir(request.home.isEmpty() ? Installation::defaultHome() : request.home).absolutePath()};
-    if (!QFileInfo(install.settingsPath()).isFile())
-        return refused(QStringLiteral("%1 holds no settings file (Data/Settings.txt); start zentravo or run "
-                                      "zentravo configure with this --home first")
-                           .arg(install.home));
-
-    SettingsFile file(install.settingsPath());
-    // An older file would be migrated, that is written, while loading.
-    const QString version = file.loadValue(QStringLiteral("Version"));
-    if (version != QLatin1String(ProgramVersion))
-        return refused(QStringLiteral("the settings file %1 is of version \"%2\", not %3; start zentravo once "
-                                      "with this folder so it updates the file")
-                           .arg(install.settingsPath(), version, QLatin1String(ProgramVersion)));
-    Config config;
-    GroupTable groups;
-    NoPrompts prompts;
-    const LoadResult loaded = SettingsLoader(file, config, groups, prompts).loadSettings();
-    if (loaded.error)
-        return refused(*loaded.error);
+    QString why;
+    const std::optional<FolderSettings> folder = readFolderSettings(request.home, &why);
+    if (!folder)
+        return refused(why);
+    const GroupTable& groups = folder->groups;
 
     const std::optional<QString> stored = storedGroupFor(groups, request.group);
     if (!stored)
         return refused(QStringLiteral("no group is named \"%1\"; choose one of: %2")
                            .arg(request.group, groupChoices(groups).join(QStringLiteral(", "))));
-    if (config.Datapath.trimmed().isEmpty())
-        return refused(QStringLiteral("no database is named by Datapath in [Advanced] of %1").arg(install.settingsPath()));
 
     PlayerDatabase db(clock);
     QStringList problems;
-    db.setErrorReporter([&problems](const QString& message) { problems.append(message); });
-    const PlayerDatabase::OpenResult opened = db.open(config.Datapath, install.home);
-    if (!opened.ok)
-        return refused(opened.error);
-    db.setServerName(config.DisplayName);
+    if (!openPlayerDatabase(db, *folder, true, &problems, &why))
+        return refused(why);
     const auto failure = [&] {
         return refused(problems.isEmpty() ? QStringLiteral("the player database (%1) did not take the change")
                                                 .arg(db.describe())

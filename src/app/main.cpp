@@ -1,6 +1,8 @@
 #include "app/GroupCommand.h"
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
+#include "app/PlayersCommand.h"
+#include "app/UnbanCommand.h"
 #include "core/TerminationSignals.h"
 #include "core/ConsolePrompts.h"
 #include "engine/Engine.h"
@@ -76,6 +78,47 @@ int runSetGroupCommand(const QStringList& args)
     return outcome.exitCode;
 }
 
+int runUnbanCommand(const QStringList& args)
+{
+    QString error;
+    const UnbanRequest request = parseUnbanArguments(args, &error);
+    if (request.help) {
+        print(stdout, unbanUsageText());
+        return 0;
+    }
+    if (!error.isEmpty()) {
+        print(stderr, QStringLiteral("zentravo unban: %1\n\n%2").arg(error, unbanUsageText()));
+        return 2;
+    }
+    QtClock clock;
+    const CommandOutcome outcome = runUnban(request, clock);
+    print(stdout, outcome.out);
+    print(stderr, outcome.err);
+    return outcome.exitCode;
+}
+
+int runPlayersCommand(const QStringList& args)
+{
+    QString error;
+    const PlayersRequest request = parsePlayersArguments(args, &error);
+    if (request.help) {
+        print(stdout, playersUsageText());
+        return 0;
+    }
+    if (!error.isEmpty()) {
+        print(stderr, QStringLiteral("zentravo players: %1\n\n%2").arg(error, playersUsageText()));
+        return 2;
+    }
+    QtClock clock;
+    // Buffered line by line; a million records are written as they are read.
+    const CommandOutcome outcome = runPlayers(request, clock, [](const QString& line) {
+        std::fputs(line.toLocal8Bit().constData(), stdout);
+    });
+    std::fflush(stdout);
+    print(stderr, outcome.err);
+    return outcome.exitCode;
+}
+
 constexpr auto NoDisplayText =
     "zentravo: no display found (neither DISPLAY nor WAYLAND_DISPLAY is usable), so the window cannot open.\n"
     "Run without a window with: zentravo --headless\n";
@@ -114,10 +157,14 @@ int main(int argc, char* argv[])
         args.append(QString::fromLocal8Bit(argv[i]));
 
     const bool configure = !args.isEmpty() && args.first() == u"configure";
-    const bool setGroup = !args.isEmpty() && args.first() == u"setgroup";
-    const RunOptions options = configure || setGroup ? RunOptions{} : parseRunOptions(args);
+    const QString word = args.value(0);
+    const bool setGroup = word == u"setgroup";
+    const bool unban = word == u"unban";
+    const bool players = word == u"players";
+    const bool tool = configure || setGroup || unban || players;
+    const RunOptions options = tool ? RunOptions{} : parseRunOptions(args);
     // Only the window needs a display.
-    const bool windowRun = !(configure || setGroup || options.headless || options.help || options.version || !options.error.isEmpty());
+    const bool windowRun = !(tool || options.headless || options.help || options.version || !options.error.isEmpty());
     if (windowRun && !haveEnv("QT_QPA_PLATFORM") && !haveEnv("DISPLAY") && !haveEnv("WAYLAND_DISPLAY")) {
         std::fputs(NoDisplayText, stderr);
         return 1;
@@ -134,6 +181,10 @@ int main(int argc, char* argv[])
         return runConfigure(args.mid(1));
     if (setGroup)
         return runSetGroupCommand(args.mid(1));
+    if (unban)
+        return runUnbanCommand(args.mid(1));
+    if (players)
+        return runPlayersCommand(args.mid(1));
     if (!options.error.isEmpty()) {
         print(stderr, QStringLiteral("zentravo: %1\n\n%2").arg(options.error, usageText().arg(Installation::defaultHome(), QLatin1String(DefaultLogHost))));
         return 1;

@@ -580,6 +580,47 @@ QList<PlayerRecord> PlayerDatabase::allRecords()
     return records;
 }
 
+bool PlayerDatabase::eachRecord(const RecordFilter& filter, const std::function<void(const PlayerRecord&)>& take)
+{
+    if (!location_)
+        return false;
+    QStringList conditions;
+    QVariantList values;
+    if (!filter.groups.isEmpty()) {
+        conditions.append(QStringLiteral("UPPER(\"Group\") IN (%1)")
+                              .arg(QStringList(filter.groups.size(), QStringLiteral("UPPER(?)")).join(u", ")));
+        for (const QString& group : filter.groups)
+            values.append(text(group));
+    }
+    const QString piece = filter.namePiece;
+    if (!piece.isEmpty()) {
+        // The engines fold only ASCII letters for LIKE (SQLite) or by their
+        // locale (ILIKE): another cased letter matches any one character
+        // here and the exact test follows below.
+        QString pattern = QStringLiteral("%");
+        for (const QChar c : piece) {
+            if (c == u'!' || c == u'%' || c == u'_')
+                pattern += u'!';
+            pattern += c.unicode() > 0x7f && c.toLower() != c.toUpper() ? QChar(u'_') : c;
+        }
+        pattern += u'%';
+        conditions.append(engine() == Engine::SQLite ? QStringLiteral("UserName LIKE ? ESCAPE '!'")
+                                                     : QStringLiteral("UserName ILIKE ? ESCAPE '!'"));
+        values.append(pattern);
+    }
+    const QString where = conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(u" AND ");
+    auto q = exec(QStringLiteral("SELECT %1 FROM playerdb%2 ORDER BY ID").arg(playerdb::recordColumns(engine()), where),
+                  values);
+    if (!q)
+        return false;
+    while (q->next()) {
+        const PlayerRecord record = recordFrom(*q);
+        if (piece.isEmpty() || record.userName.contains(piece, Qt::CaseInsensitive))
+            take(record);
+    }
+    return !q->lastError().isValid();
+}
+
 QList<QPair<int, int>> PlayerDatabase::idsByKills()
 {
     QList<QPair<int, int>> ranks;

@@ -72,6 +72,14 @@ public:
     bool setGroup(int id, const QString& group); // true when the record exists
     std::optional<PlayerRecord> record(int id);
     QList<PlayerRecord> allRecords(); // by ID
+    // Which records eachRecord() hands on; an empty part lets every record through.
+    struct RecordFilter {
+        QStringList groups; // values the Group column may hold, letter case ignored
+        QString namePiece;  // a piece of UserName, letter case ignored, taken literally
+    };
+    // Hands the matching records to take in ID order, one at a time, without
+    // holding them all; false on a database error.
+    bool eachRecord(const RecordFilter& filter, const std::function<void(const PlayerRecord&)>& take);
     QList<QPair<int, int>> idsByKills(); // most kills first, ties by ID; empty kills count as 0
 
 private:
