@@ -1,5 +1,7 @@
 #include "app/GameEventPrinter.h"
 
+#include "logs/KillFeed.h"
+
 namespace zentravo {
 
 namespace {
@@ -23,9 +25,7 @@ void GameEventPrinter::playerLeft(const PresenceChange& change)
 
 void GameEventPrinter::killReported(const CombatEvent& kill)
 {
-    // Joined, not formatted: a "%1" in a player's name stays text.
-    print(QStringLiteral("kill: ") + orWorld(kill.attacker.name) + QStringLiteral(" killed ") + orWorld(kill.victim.name) +
-          QStringLiteral(" (") + orWorld(kill.weapon) + u')');
+    print(KillFeed::describe(kill));
 }
 
 void GameEventPrinter::print(const QString& text)

@@ -49,6 +49,7 @@ struct Combatant {
 // must outlive the call).
 struct CombatEvent {
     QString line;
+    QString time; // kills only: the stamp as the chat view shows it
     Combatant victim;
     Combatant attacker;
     QStringView weapon;

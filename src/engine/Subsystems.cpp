@@ -1,6 +1,7 @@
 #include "engine/EngineParts.h"
 
 #include "logs/ChatArchive.h"
+#include "logs/KillFeed.h"
 #include "messages/Rules.h"
 #include "messages/TimedMessages.h"
 #include "permissions/BuiltInCommands.h"
@@ -8,6 +9,7 @@
 #include "permissions/Moderation.h"
 #include "permissions/OfflineBan.h"
 #include "permissions/PlayerGroups.h"
+#include "players/LastKills.h"
 #include "players/PlayerArrivals.h"
 #include "players/PresenceTracker.h"
 
@@ -21,6 +23,7 @@ void registerSubsystems(EngineParts& parts)
     PlayerGroups& playerGroups = registry.add(std::make_unique<PlayerGroups>(context));
     // A chat line is shown and archived before anything acts on it.
     registry.add(std::make_unique<ChatArchive>(context.log, playerGroups));
+    registry.add(std::make_unique<KillFeed>(context.log));
     // Then chat commands run; the parts below bind the commands they answer.
     registry.add(parts.commands);
     registry.add(std::make_unique<BuiltInCommands>(context));
@@ -28,6 +31,7 @@ void registerSubsystems(EngineParts& parts)
     registry.add(std::make_unique<Moderation>(context, parts.lookup, assignment));
     registry.add(std::make_unique<PlayerArrivals>(context, parts.poller));
     registry.add(std::make_unique<OfflineBan>(context));
+    registry.add(std::make_unique<LastKills>(context));
     registry.add(std::make_unique<TimedMessages>(context));
     registry.add(std::make_unique<Rules>(context));
     // Clears PlayerListChanged when a batch ends: whoever reads it then is added above.

@@ -118,6 +118,7 @@ void LogParser::handleLine(const QString& line, int timeLength)
         CombatEvent kill;
         kill.line = line;
         readCombat(kill);
+        kill.time = chatTimeText(line.left(timeLength), config_.GmtIndex, config_.ChatFormat);
         notify([&](LogListener& l) { l.killReported(kill); });
     } else if (event.startsWith(u"J")) {
         state_.GameRunning = true;

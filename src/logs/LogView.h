@@ -12,6 +12,7 @@ namespace colour {
 constexpr int Black = 0;
 constexpr int Red = 255;
 constexpr int Blue = 16711680;
+constexpr int Grey = 8421504;
 } // namespace colour
 
 struct LogSegment {

@@ -363,8 +363,8 @@ private Q_SLOTS:
             if (line.startsWith("game "))
                 game << QString::fromLatin1(line);
         }
-        QCOMPARE(game, (QStringList{"game joined: Rook", "game joined: [AB]Wolf", "game kill: Rook killed [AB]Wolf (ak47_mp)",
-                                    "game kill: the world killed Rook (none)", "game left: [AB]Wolf"}));
+        QCOMPARE(game, (QStringList{"game joined: Rook", "game joined: [AB]Wolf", "game Rook killed [AB]Wolf with Ak47",
+                                    "game the world killed Rook", "game left: [AB]Wolf"}));
     }
 
     // NUL and other control bytes in a player's chat never reach the views,

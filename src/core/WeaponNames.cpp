@@ -1,0 +1,48 @@
+#include "core/WeaponNames.h"
+
+#include <array>
+#include <utility>
+
+namespace zentravo {
+
+QString weaponDisplayName(QString code)
+{
+    // In this order: "ft" (the flamethrower) has no underscore and would
+    // otherwise eat into other parts.
+    static const std::array<std::pair<const char*, const char*>, 18> attachments{{
+        {"_rf", " (Rapid Fire)"},
+        {"_gl", " (Grenade Launcher)"},
+        {"_extclip", " (Extended Mags)"},
+        {"_dualclip", " (Dual Mags)"},
+        {"_silencer", " (Silencer)"},
+        {"_elbit", " (Red Dot Sight)"},
+        {"_acog", " (Acog Scope)"},
+        {"_grip", " (Grip)"},
+        {"_mk", " (Masterkey)"},
+        {"ft", " (Flamethrower)"},
+        {"_dw", " (Dual Wield)"},
+        {"_reflex", " (Reflex Sight)"},
+        {"_lps", " (Low Power Scope)"},
+        {"_auto", " (Auto)"},
+        {"_speed", " (Speed Reloader)"},
+        {"_snub", " (Snub Nose)"},
+        {"_upgradesight", " (Upgraded Sights)"},
+        {"_ir", " (IR Scope)"},
+    }};
+    for (const auto& [part, shown] : attachments)
+        code.replace(QLatin1String(part), QLatin1String(shown));
+    code.replace(u'_', u' ');
+    if (!code.isEmpty())
+        code[0] = code[0].toUpper();
+    return code;
+}
+
+QString killWeaponName(QStringView field)
+{
+    QString code = field.toString();
+    code.remove(QStringLiteral("_mp"));
+    code.replace(QStringLiteral("rottweil72"), QStringLiteral("olympia"));
+    return weaponDisplayName(code);
+}
+
+} // namespace zentravo
