@@ -1,7 +1,5 @@
 #include "app/PlayersCommand.h"
 
-#include "players/PlayerDatabase.h"
-#include "players/PlayerDatabaseSchema.h"
 
 namespace zentravo {
 
@@ -19,11 +17,6 @@ QString field(QString value)
             c = u'?';
     }
     return value;
-}
-
-QString dateField(const QDateTime& date)
-{
-    return date.isValid() ? date.toString(QLatin1String(playerdb::DateFormat)) : QString();
 }
 
 } // namespace
@@ -57,13 +50,14 @@ QString playersHeader()
     return QStringLiteral("ID\tUserName\tGroup\tguid\tFirstSeen\tlastseen\tServer\tkills\tdeaths\n");
 }
 
-QString playerLine(const PlayerRecord& r)
+QString playerLine(const PlayerDatabase::ListedRecord& r)
 {
-    return QStringList{QString::number(r.id), field(r.userName), field(r.group), field(r.guid),
-                       dateField(r.firstSeen), dateField(r.lastSeen), field(r.server), QString::number(r.kills),
-                       QString::number(r.deaths)}
-               .join(u'\t')
-        + u'\n';
+    QString line;
+    line.reserve(96);
+    line += QString::number(r.id) + u'\t' + field(r.userName) + u'\t' + field(r.group) + u'\t' + field(r.guid)
+        + u'\t' + field(r.firstSeen) + u'\t' + field(r.lastSeen) + u'\t' + field(r.server) + u'\t'
+        + QString::number(r.kills) + u'\t' + QString::number(r.deaths) + u'\n';
+    return line;
 }
 
 CommandOutcome runPlayers(const PlayersRequest& request, const Clock& clock,
@@ -96,7 +90,7 @@ CommandOutcome runPlayers(const PlayersRequest& request, const Clock& clock,
     if (!openPlayerDatabase(db, *folder, false, &problems, &why))
         return refused(why);
     write(playersHeader());
-    const bool ok = db.eachRecord(filter, [&write](const PlayerRecord& record) { write(playerLine(record)); });
+    const bool ok = db.eachRecord(filter, [&write](const PlayerDatabase::ListedRecord& record) { write(playerLine(record)); });
     if (!ok || !problems.isEmpty())
         return refused(problems.isEmpty() ? QStringLiteral("the player database (%1) could not be read to the end")
                                                 .arg(db.describe())

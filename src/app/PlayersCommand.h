@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/FolderCommand.h"
+#include "players/PlayerDatabase.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,7 +11,6 @@
 namespace zentravo {
 
 class Clock;
-struct PlayerRecord;
 
 // "zentravo players [--home DIR] [--group G] [--name PIECE]": the player
 // database as tab-separated text, a header line first, by record ID.
@@ -26,7 +26,7 @@ PlayersRequest parsePlayersArguments(const QStringList& args, QString* error);
 // The header line and one record's line, each ending in "\n". A tab or line
 // break inside a value is shown as "?" so every record stays one line.
 QString playersHeader();
-QString playerLine(const PlayerRecord& record);
+QString playerLine(const PlayerDatabase::ListedRecord& record);
 
 // Lines go to write as they are read, so a large database is never held in
 // memory; the outcome carries only a refusal or a failure.

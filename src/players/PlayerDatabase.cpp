@@ -580,7 +580,7 @@ QList<PlayerRecord> PlayerDatabase::allRecords()
     return records;
 }
 
-bool PlayerDatabase::eachRecord(const RecordFilter& filter, const std::function<void(const PlayerRecord&)>& take)
+bool PlayerDatabase::eachRecord(const RecordFilter& filter, const std::function<void(const ListedRecord&)>& take)
 {
     if (!location_)
         return false;
@@ -613,10 +613,20 @@ bool PlayerDatabase::eachRecord(const RecordFilter& filter, const std::function<
                   values);
     if (!q)
         return false;
+    ListedRecord r;
     while (q->next()) {
-        const PlayerRecord record = recordFrom(*q);
-        if (piece.isEmpty() || record.userName.contains(piece, Qt::CaseInsensitive))
-            take(record);
+        r.userName = q->value(1).toString();
+        if (!piece.isEmpty() && !r.userName.contains(piece, Qt::CaseInsensitive))
+            continue;
+        r.id = q->value(0).toInt();
+        r.group = q->value(2).toString();
+        r.guid = q->value(3).toString();
+        r.firstSeen = q->value(4).isNull() ? QString() : firstSeenText(q->value(4));
+        r.lastSeen = q->value(5).isNull() ? QString() : firstSeenText(q->value(5));
+        r.server = q->value(6).toString();
+        r.kills = number(q->value(7));
+        r.deaths = number(q->value(8));
+        take(r);
     }
     return !q->lastError().isValid();
 }

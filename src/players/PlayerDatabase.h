@@ -77,9 +77,16 @@ public:
         QStringList groups; // values the Group column may hold, letter case ignored
         QString namePiece;  // a piece of UserName, letter case ignored, taken literally
     };
+    // A record as listed: the dates as text ("yyyy-MM-dd HH:mm:ss", empty when
+    // unset), so a long listing costs no date conversions.
+    struct ListedRecord {
+        int id = 0;
+        QString userName, group, guid, firstSeen, lastSeen, server;
+        int kills = 0, deaths = 0;
+    };
     // Hands the matching records to take in ID order, one at a time, without
     // holding them all; false on a database error.
-    bool eachRecord(const RecordFilter& filter, const std::function<void(const PlayerRecord&)>& take);
+    bool eachRecord(const RecordFilter& filter, const std::function<void(const ListedRecord&)>& take);
     QList<QPair<int, int>> idsByKills(); // most kills first, ties by ID; empty kills count as 0
 
 private:
