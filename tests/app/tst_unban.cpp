@@ -2,6 +2,7 @@
 // server in this process (real loopback socket): the record afterwards, the
 // exact lines the server received, and what the tool said.
 
+#include "app/PlayersCommand.h"
 #include "app/UnbanCommand.h"
 #include "gamesim/GameSimFixture.h"
 
@@ -213,6 +214,21 @@ private Q_SLOTS:
         QCOMPARE(setup.received(), received);
         QCOMPARE(tableText(setup.fx.db), table);
         QCOMPARE(setup.serverBans(), serverBans);
+    }
+
+    // The program's help names both tools; each has its own.
+    void helpTexts()
+    {
+        const ToolRun help = runTool({"--help"});
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY(help.out.contains(QStringLiteral("  zentravo unban [--home DIR] GUID [GROUP]\n")));
+        QVERIFY(help.out.contains(QStringLiteral("  zentravo players [--home DIR] [--group GROUP] [--name PIECE]\n")));
+        const ToolRun unban = runTool({"unban", "--help"});
+        QCOMPARE(unban.out, unbanUsageText());
+        QCOMPARE(unban.exitCode, 0);
+        const ToolRun players = runTool({"players", "--home", "/nonexistent", "--help"});
+        QCOMPARE(players.out, playersUsageText());
+        QCOMPARE(players.exitCode, 0);
     }
 
     void refusesAndChangesNothing_data()
