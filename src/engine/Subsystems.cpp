@@ -1,5 +1,6 @@
 #include "engine/EngineParts.h"
 
+#include "enforcement/SecondChance.h"
 #include "logs/ChatArchive.h"
 #include "logs/KillFeed.h"
 #include "messages/Rules.h"
@@ -32,6 +33,7 @@ void registerSubsystems(EngineParts& parts)
     registry.add(std::make_unique<PlayerArrivals>(context, parts.poller));
     registry.add(std::make_unique<OfflineBan>(context));
     registry.add(std::make_unique<LastKills>(context));
+    registry.add(std::make_unique<SecondChance>(context));
     registry.add(std::make_unique<TimedMessages>(context));
     registry.add(std::make_unique<Rules>(context));
     // Clears PlayerListChanged when a batch ends: whoever reads it then is added above.
