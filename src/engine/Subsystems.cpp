@@ -10,9 +10,11 @@
 #include "permissions/Moderation.h"
 #include "permissions/OfflineBan.h"
 #include "permissions/PlayerGroups.h"
+#include "players/KillCounter.h"
 #include "players/LastKills.h"
 #include "players/PlayerArrivals.h"
 #include "players/PresenceTracker.h"
+#include "players/Ranks.h"
 
 namespace zentravo {
 
@@ -33,6 +35,8 @@ void registerSubsystems(EngineParts& parts)
     registry.add(std::make_unique<PlayerArrivals>(context, parts.poller));
     registry.add(std::make_unique<OfflineBan>(context));
     registry.add(std::make_unique<LastKills>(context));
+    registry.add(std::make_unique<KillCounter>(context));
+    registry.add(std::make_unique<Ranks>(context));
     registry.add(std::make_unique<SecondChance>(context));
     registry.add(std::make_unique<TimedMessages>(context));
     registry.add(std::make_unique<Rules>(context));

@@ -72,7 +72,7 @@ void BuiltInCommands::sendPlayerList(const PlayerRef& speaker)
     for (int slot = 1; slot <= last; ++slot) {
         const PlayerSlot& s = slots_[slot];
         if (s.StatusSlot == slot && !s.Name.isEmpty())
-            listed << QStringLiteral("^3%1[^2%2^3]").arg(s.Name).arg(slot);
+            listed << QStringLiteral("^3%1[^2%2^3]").arg(s.Name, QString::number(slot));
     }
     if (!listed.isEmpty())
         queue_.sendPrivateLong(speaker, listed.join(QStringLiteral(", ")));

@@ -86,10 +86,10 @@ void Moderation::removeByChat(const ChatCommand& command, ModerationAction actio
     const QString reason = rconSafe(target.rest);
     const QString name = rconSafe(target.name);
     const int n = target.slot;
+    // One arg() call: a "%4" in a player's name stays text.
     log_.report(Severity::Info, QStringLiteral("%1 %2 %3 [Slot %4] for %5")
-                                    .arg(command.speakerName, QLatin1String(texts.verb), target.name)
-                                    .arg(n)
-                                    .arg(target.rest));
+                                    .arg(command.speakerName, QLatin1String(texts.verb), target.name,
+                                         QString::number(n), target.rest));
     const Requester by = Requester::of(command.speaker);
     bool announce = true;
     if (action == ModerationAction::Ban) {
@@ -117,9 +117,7 @@ void Moderation::warn(const ChatCommand& command)
     if (!findTarget(command, target, true) || !mayActOn(command, target))
         return;
     log_.report(Severity::Info, QStringLiteral("%1 warned %2 [Slot %3] for %4")
-                                    .arg(command.speakerName, target.name)
-                                    .arg(target.slot)
-                                    .arg(target.rest));
+                                    .arg(command.speakerName, target.name, QString::number(target.slot), target.rest));
     queue_.sendPrivate(command.speaker, QStringLiteral("Warn sent to player"));
     queue_.enqueueGuarded(QueuedCommand{
         QueuedCommand::Kind::Message,
@@ -173,7 +171,7 @@ bool Moderation::operatorAction(ModerationAction action, const PlayerRef& target
         return true;
     }
     if (slots_[n].Guid != target.guid) {
-        log_.report(Severity::Warning, QStringLiteral("Player: %1 is no longer in slot %2; nothing was done").arg(name).arg(n));
+        log_.report(Severity::Warning, QStringLiteral("Player: %1 is no longer in slot %2; nothing was done").arg(name, QString::number(n)));
         return false;
     }
     QString line;

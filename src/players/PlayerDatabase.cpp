@@ -641,4 +641,83 @@ QList<QPair<int, int>> PlayerDatabase::idsByKills()
     return ranks;
 }
 
+bool PlayerDatabase::addCounts(const QList<CountChange>& changes)
+{
+    if (changes.isEmpty())
+        return true;
+    if (!ensureConnection())
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    if (!db.transaction()) {
+        failed(db.lastError());
+        return false;
+    }
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("UPDATE playerdb SET kills = COALESCE(kills, 0) + ?, deaths = COALESCE(deaths, 0) + ? "
+                             "WHERE guid = ?"));
+    for (const CountChange& change : changes) {
+        q.bindValue(0, change.kills);
+        q.bindValue(1, change.deaths);
+        q.bindValue(2, text(change.guid));
+        if (!q.exec()) {
+            const QSqlError error = q.lastError();
+            db.rollback();
+            failed(error);
+            return false;
+        }
+    }
+    if (!db.commit()) {
+        const QSqlError error = db.lastError();
+        db.rollback();
+        failed(error);
+        return false;
+    }
+    reportRestored();
+    return true;
+}
+
+std::optional<int> PlayerDatabase::rankOf(int id)
+{
+    if (id <= 0)
+        return std::nullopt;
+    auto own = exec(QStringLiteral("SELECT kills FROM playerdb WHERE ID = ?"), {id});
+    if (!own || !own->next())
+        return std::nullopt;
+    const int kills = number(own->value(0));
+    own->finish();
+    // Counted on the kills index; an empty kills value counts as 0.
+    auto more = exec(QStringLiteral("SELECT COUNT(*) FROM playerdb WHERE kills > ? AND ID > 0"), {kills});
+    if (!more || !more->next())
+        return std::nullopt;
+    int ahead = more->value(0).toInt();
+    more->finish();
+    auto tied = kills > 0 ? exec(QStringLiteral("SELECT COUNT(*) FROM playerdb WHERE kills = ? AND ID > 0 AND ID < ?"),
+                                 {kills, id})
+                          : exec(QStringLiteral("SELECT COUNT(*) FROM playerdb WHERE (kills IS NULL OR kills = 0) "
+                                                "AND ID > 0 AND ID < ?"),
+                                 {id});
+    if (!tied || !tied->next())
+        return std::nullopt;
+    ahead += tied->value(0).toInt();
+    return ahead + 1;
+}
+
+QList<QPair<QString, int>> PlayerDatabase::topPlayers(int count)
+{
+    QList<QPair<QString, int>> top;
+    auto q = exec(QStringLiteral("SELECT UserName, kills FROM playerdb WHERE ID > 0 AND kills IS NOT NULL "
+                                 "ORDER BY kills DESC, ID LIMIT ?"),
+                  {count});
+    while (q && q->next())
+        top.append({text(q->value(0).toString()), number(q->value(1))});
+    if (top.size() < count) {
+        // Records that never had a kills value rank after every number.
+        auto rest = exec(QStringLiteral("SELECT UserName FROM playerdb WHERE ID > 0 AND kills IS NULL ORDER BY ID LIMIT ?"),
+                         {count - static_cast<int>(top.size())});
+        while (rest && rest->next())
+            top.append({text(rest->value(0).toString()), 0});
+    }
+    return top;
+}
+
 } // namespace zentravo

@@ -89,6 +89,22 @@ public:
     bool eachRecord(const RecordFilter& filter, const std::function<void(const ListedRecord&)>& take);
     QList<QPair<int, int>> idsByKills(); // most kills first, ties by ID; empty kills count as 0
 
+    // Kills and deaths to add to the record of each GUID.
+    struct CountChange {
+        QString guid;
+        int kills = 0;
+        int deaths = 0;
+    };
+    // Adds them all in one transaction, each as an increment of what the
+    // record holds now (another server sharing the database loses nothing).
+    // False, with nothing added, when the database did not take them.
+    bool addCounts(const QList<CountChange>& changes);
+    // A record's place by kills: 1 + the records with more kills, or as many
+    // kills and a lower ID. Nothing without such a record.
+    std::optional<int> rankOf(int id);
+    // The records with the most kills (ties by ID): name and kills.
+    QList<QPair<QString, int>> topPlayers(int count);
+
 private:
     using Engine = PlayerDatabaseLocation::Engine;
 
