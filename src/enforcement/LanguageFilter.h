@@ -1,0 +1,93 @@
+#pragma once
+
+#include "core/LogListener.h"
+#include "core/PollListener.h"
+#include "core/Subsystem.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace zentravo {
+
+class ActivityLog;
+class CommandQueue;
+class GroupAssignment;
+class SlotTable;
+struct Config;
+struct SubsystemContext;
+
+// The language filter: every live chat line (commands included) is compared
+// with the operator's bad-word list. An ordinary word earns a warning, and
+// the warning beyond "Lang Warn" a kick; words marked "k|", "t|" or "b|"
+// kick, temporarily ban or ban at once. Warnings are counted per slot and a
+// player is examined at most once per log batch after he was dealt with.
+class LanguageFilter final : public Subsystem, public LogListener, public PollListener {
+public:
+    // Slots the filter counts warnings for; the democlient's slot 0 never speaks.
+    static constexpr int FirstSlot = 1;
+    static constexpr int LastSlot = 30;
+
+    enum class Action { Warn, Kick, TempBan, Ban };
+
+    // One usable entry of the list: what it does and the word it looks for.
+    struct Entry {
+        Action action = Action::Warn;
+        QString word;
+        friend bool operator==(const Entry&, const Entry&) = default;
+    };
+
+    // What one message earns.
+    struct Verdict {
+        Action action = Action::Warn;
+        QString token; // the player's word that matched, as he wrote it
+        friend bool operator==(const Verdict&, const Verdict&) = default;
+    };
+
+    LanguageFilter(SubsystemContext& context, GroupAssignment& assignment);
+
+    // The stored entries as the filter uses them: read up to the first blank
+    // entry ("" or " "); entries whose word is blank ("k|", "t|", "b|") are
+    // left out, since they would match every line.
+    static std::vector<Entry> entriesOf(const QStringList& stored);
+    // The first immediate punishment the message earns, else a warning when
+    // any ordinary word counts; nothing when no entry counts. Matching is
+    // literal and ignores case: an entry counts when the first place its word
+    // occurs starts a token (up to the next space) that ends with the word.
+    static std::optional<Verdict> judge(const std::vector<Entry>& entries, QStringView message);
+
+    int warnings(int slot) const { return isSlot(slot) ? slots_[slot].warnings : 0; }
+    const std::vector<Entry>& entries() const { return entries_; }
+
+    void settingsApplied() override;
+    void batchStarted() override;
+    void chatReceived(const ChatMessage& chat) override;
+    void playerArrived(const StatusLine& line, bool firstVisit) override;
+
+private:
+    struct SlotState {
+        int warnings = 0;
+        bool dealtWithInBatch = false;
+    };
+
+    static bool isSlot(int slot) { return slot >= FirstSlot && slot <= LastSlot; }
+    // A command line is left alone while anybody is counted online: it may
+    // merely name a player whose name holds a bad word.
+    bool exemptCommand(const ChatMessage& chat) const;
+    void warn(const ChatMessage& chat, int slot, const QString& token);
+    void punish(const ChatMessage& chat, int slot, Action action, const QString& token);
+
+    const Config& config_;
+    const SlotTable& table_;
+    CommandQueue& queue_;
+    ActivityLog& log_;
+    GroupAssignment& assignment_;
+    std::vector<Entry> entries_;
+    std::array<SlotState, LastSlot + 1> slots_{};
+};
+
+} // namespace zentravo

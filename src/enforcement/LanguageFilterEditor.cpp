@@ -1,0 +1,137 @@
+#include "enforcement/LanguageFilterEditor.h"
+
+#include "core/Clock.h"
+#include "core/Config.h"
+#include "core/NumberText.h"
+#include "core/RunState.h"
+#include "core/SettingsFile.h"
+#include "logs/ActivityLog.h"
+
+namespace zentravo {
+
+namespace {
+
+const QString ListKey = QStringLiteral("Lang List");
+const QString SwitchKey = QStringLiteral("Lang Filter");
+const QString WarnsKey = QStringLiteral("Lang Warn");
+
+} // namespace
+
+LanguageFilterEditor::LanguageFilterEditor(Config& config, SettingsFile& file, ActivityLog& log, Clock& clock,
+                                           const RunState& state)
+    : config_(config), file_(file), log_(log), state_(state)
+{
+    settle_ = clock.createTimer(SettleMs, true, [this] { save(); });
+}
+
+LanguageFilterEditor::~LanguageFilterEditor() = default;
+
+QString LanguageFilterEditor::open()
+{
+    settle_->stop();
+    edited_ = false;
+    text_ = stored(ListKey).replace(u'%', u'\n');
+    return text_;
+}
+
+void LanguageFilterEditor::textEdited(const QString& text)
+{
+    text_ = text;
+    edited_ = true;
+    settle_->start();
+}
+
+bool LanguageFilterEditor::saveQueued() const
+{
+    return settle_->isActive();
+}
+
+void LanguageFilterEditor::flush()
+{
+    if (settle_->isActive())
+        save();
+}
+
+bool LanguageFilterEditor::save()
+{
+    settle_->stop();
+    if (!edited_)
+        return false;
+    QStringList lines = QString(text_).remove(u'\r').split(u'\n');
+    // "%" separates the entries in the file, so an entry cannot hold one.
+    for (QString& line : lines)
+        line.remove(u'%');
+    if (!write(ListKey, lines.join(u'%')))
+        return false; // kept as edited: the next save tries again
+    edited_ = false;
+    config_.LangList = stored(ListKey).split(u'%');
+    applied();
+    return true;
+}
+
+bool LanguageFilterEditor::setFilterOn(bool on)
+{
+    if (!write(SwitchKey, on ? QStringLiteral("1") : QStringLiteral("0")))
+        return false;
+    config_.LangFilter = stored(SwitchKey).trimmed() == u"1";
+    applied();
+    return true;
+}
+
+bool LanguageFilterEditor::warnsTyped(const QString& text)
+{
+    // A limit below 0 would kick on the first word like 0 does; only what
+    // is a limit is taken, so a box being retyped never changes the rule.
+    const std::optional<int> limit = toInt16(text);
+    if (!limit || *limit < 0)
+        return false;
+    if (!write(WarnsKey, QString::number(*limit)))
+        return false;
+    config_.LangWarn = toInt32(stored(WarnsKey)).value_or(*limit);
+    applied();
+    return true;
+}
+
+QString LanguageFilterEditor::warnsLeft()
+{
+    save();
+    return QString::number(config_.LangWarn);
+}
+
+bool LanguageFilterEditor::write(const QString& key, const QString& value)
+{
+    if (state_.ConfigError) {
+        // The file did not load: writing would overwrite what the operator must fix.
+        log_.report(Severity::Error, QStringLiteral("%1 not saved: the settings file has errors").arg(key));
+        return false;
+    }
+    // The file reports its own failures (a missing key, a failed write).
+    if (!file_.saveValue(key, value))
+        return false;
+    if (stored(key) != SettingsFile::cleanValue(value))
+        log_.report(Severity::Warning,
+                    QStringLiteral("%1 was not stored as typed: the settings file cannot hold \" = \" or characters "
+                                   "outside Windows-1252 in a value").arg(key));
+    return true;
+}
+
+QString LanguageFilterEditor::stored(const QString& key) const
+{
+    const auto lines = file_.readLines();
+    if (!lines)
+        return {};
+    const QString separator = QString::fromLatin1(SettingsFile::Separator);
+    for (const QString& line : *lines) {
+        if (line.contains(separator) && SettingsFile::keyOf(line).compare(key, Qt::CaseInsensitive) == 0)
+            return SettingsFile::valueOf(line);
+    }
+    return {};
+}
+
+void LanguageFilterEditor::applied()
+{
+    if (applied_)
+        applied_();
+}
+
+} // namespace zentravo
