@@ -1,5 +1,7 @@
 #include "enforcement/RestrictedItems.h"
 
+#include <string_view>
+
 namespace zentravo::restricted {
 
 namespace {
@@ -128,6 +130,30 @@ const std::array<Category, CategoryCount> Categories = {{
     {"Equipment and Other", 75, 12},
 }};
 
+// Weapon codes are short ASCII words: searched as bytes, they cost a few
+// nanoseconds per item instead of a UTF-16 search each.
+constexpr qsizetype MaxByteWeapon = 96;
+
+bool asciiInto(QStringView text, char* out)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80)
+            return false;
+        out[i] = static_cast<char>(c);
+    }
+    return true;
+}
+
+bool anyContained(const std::array<L1, 2>& codes, std::string_view weapon)
+{
+    for (const L1 code : codes) {
+        if (!code.isEmpty() && weapon.find(std::string_view(code.data(), code.size())) != std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
 bool anyContained(const std::array<L1, 2>& codes, QStringView weapon)
 {
     for (const L1 code : codes) {
@@ -182,6 +208,15 @@ QString restrictedItemName(const Flags& forbidden, QStringView weapon, QStringVi
     if (forbidden.none() || weapon.isEmpty())
         return {};
     // The last matching item wins: search from the end and stop at the first.
+    char bytes[MaxByteWeapon];
+    if (weapon.size() <= MaxByteWeapon && asciiInto(weapon, bytes)) {
+        const std::string_view code(bytes, static_cast<std::size_t>(weapon.size()));
+        for (int i = ItemCount - 1; i >= 0; --i) {
+            if (forbidden.test(i) && anyContained(Items[i].codes, code) && meansAllowed(Items[i].means, meansOfDeath))
+                return Items[i].reportedName;
+        }
+        return {};
+    }
     for (int i = ItemCount - 1; i >= 0; --i) {
         if (forbidden.test(i) && matches(i, weapon, meansOfDeath))
             return Items[i].reportedName;
