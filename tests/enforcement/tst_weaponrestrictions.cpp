@@ -184,6 +184,8 @@ private Q_SLOTS:
             << flagsOf({40}) << "knife_ballistic_mp" << "MOD_PISTOL_BULLET" << "";
         QTest::newRow("Crossbow by its bolt") << flagsOf({42}) << "explosive_bolt_mp" << "MOD_IMPACT" << "Crossbow";
         QTest::newRow("a piece of the code: m16 in m16_acog") << flagsOf({9}) << "m16_acog_mp" << rifle << "M16";
+        QTest::newRow("a code with letters beyond ASCII is searched all the same")
+            << flagsOf({Ak47}) << QString::fromUtf8("\u00e9ak47_mp") << rifle << "Ak47";
         QTest::newRow("the codes are case-sensitive") << flagsOf({Ak47}) << "AK47_mp" << rifle << "";
         QTest::newRow("Second Chance is never a weapon")
             << flagsOf({restricted::SecondChanceItem}) << "none" << "MOD_FALLING" << "";
@@ -256,14 +258,12 @@ private Q_SLOTS:
         const Seat ghost{2, "99999999", "allies", "Ghost"};
         const Seat world{-1, "", "world", ""};
         const Seat high{31, "31313131", "allies", "High"};
-        const Seat fraction{2, "56089378", "allies", "big bad wolf"};
         QTest::newRow("no attacker, a slot above 30, a slot that is no number, a player who left: nothing")
             << ak << 0 << Public
             << Batches{{hit(Rook, world, "ak47_mp"), hit(Rook, high, "ak47_mp"),
                         hit(Rook, Wolf, "ak47_mp").replace(";2;allies;big", ";two;allies;big"),
                         hit(Rook, ghost, "ak47_mp"), hit(Rook, Wolf, "ak47_mp").replace(";56089378;2;", ";;2;")}}
             << none << none;
-        (void)fraction;
 
         // The stored value may be short or hold other texts than "0" and "1".
         QTest::newRow("a short Weapons value allows the items it does not reach")
