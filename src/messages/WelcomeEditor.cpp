@@ -1,0 +1,99 @@
+#include "messages/WelcomeEditor.h"
+
+#include "core/Clock.h"
+#include "core/Config.h"
+#include "core/RunState.h"
+#include "core/SettingsFile.h"
+#include "logs/ActivityLog.h"
+#include "messages/WelcomeMessage.h"
+
+namespace zentravo {
+
+namespace {
+
+const QString TemplateKey = QStringLiteral("WM");
+const QString SwitchKey = QStringLiteral("Welcome M");
+
+} // namespace
+
+WelcomeEditor::WelcomeEditor(Config& config, SettingsFile& file, ActivityLog& log, Clock& clock,
+                             const RunState& state, WelcomeMessage& welcome)
+    : config_(config), file_(file), log_(log), state_(state), welcome_(welcome)
+{
+    settle_ = clock.createTimer(SettleMs, true, [this] { flush(); });
+}
+
+WelcomeEditor::~WelcomeEditor() = default;
+
+void WelcomeEditor::templateEdited(const QString& text)
+{
+    // The next greeting uses it at once; the file is written once typing settles.
+    text_ = SettingsFile::cleanValue(text);
+    config_.WelcomeMessage = text_;
+    edited_ = true;
+    settle_->start();
+}
+
+QString WelcomeEditor::restoreDefault()
+{
+    templateEdited(WelcomeMessage::DefaultTemplate);
+    return WelcomeMessage::DefaultTemplate;
+}
+
+bool WelcomeEditor::saveQueued() const
+{
+    return settle_->isActive();
+}
+
+bool WelcomeEditor::flush()
+{
+    settle_->stop();
+    if (!edited_)
+        return false;
+    // The held text, not the running value: a settings reload meanwhile
+    // put back what the file held.
+    if (!write(TemplateKey, text_))
+        return false; // kept as edited: the next save tries again
+    edited_ = false;
+    config_.WelcomeMessage = stored(TemplateKey);
+    return true;
+}
+
+bool WelcomeEditor::setWelcomeOn(bool on)
+{
+    const bool written = write(SwitchKey, on ? QStringLiteral("1") : QStringLiteral("0"));
+    config_.WelcomeM = written ? stored(SwitchKey).trimmed() == u"1" : on;
+    if (!config_.WelcomeM)
+        welcome_.dropHeld();
+    return written;
+}
+
+void WelcomeEditor::preview(const QString& text)
+{
+    welcome_.preview(text);
+}
+
+bool WelcomeEditor::write(const QString& key, const QString& value)
+{
+    if (state_.ConfigError) {
+        // The file did not load: writing would overwrite what the operator must fix.
+        log_.report(Severity::Error, QStringLiteral("%1 not saved: the settings file has errors").arg(key));
+        return false;
+    }
+    return file_.saveValue(key, value); // the file reports its own failures
+}
+
+QString WelcomeEditor::stored(const QString& key) const
+{
+    const auto lines = file_.readLines();
+    if (!lines)
+        return {};
+    const QString separator = QString::fromLatin1(SettingsFile::Separator);
+    for (const QString& line : *lines) {
+        if (line.contains(separator) && SettingsFile::keyOf(line).compare(key, Qt::CaseInsensitive) == 0)
+            return SettingsFile::valueOf(line);
+    }
+    return {};
+}
+
+} // namespace zentravo

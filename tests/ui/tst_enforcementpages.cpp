@@ -1,0 +1,146 @@
+// The ping/name settings page and the welcome message page, driven through
+// their widgets over an engine's parts: every edit reaches Settings.txt and
+// the running values.
+
+#include "core/Config.h"
+#include "enforcement/PingNameEditor.h"
+#include "engine/Engine.h"
+#include "engine/EngineParts.h"
+#include "engine/SubsystemRegistry.h"
+#include "messages/WelcomeEditor.h"
+#include "messages/WelcomeMessage.h"
+#include "ui/PingNamePage.h"
+#include "ui/WelcomePage.h"
+#include "VirtualClock.h"
+
+#include "TestSupport.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace zentravo;
+using namespace zentravo::test;
+
+namespace {
+
+struct Fixture {
+    TestHome home;
+    VirtualClock clock;
+    ScriptedPrompts prompts;
+    Engine engine{clock, prompts, home.path()};
+    EngineParts& parts = engine.parts();
+    QByteArray original;
+
+    Fixture()
+    {
+        engine.start();
+        clock.advance(1);
+        original = home.settings();
+    }
+    // The file as it started, with these whole lines replaced.
+    QByteArray settingsWith(const QList<std::pair<QByteArray, QByteArray>>& lines) const
+    {
+        QByteArray expected = original;
+        for (const auto& [from, to] : lines) {
+            const qsizetype at = expected.indexOf("\r\n" + from + "\r\n");
+            if (at < 0)
+                qFatal("no such line");
+            expected.replace(at + 2, from.size(), to);
+        }
+        return expected;
+    }
+    WelcomeMessage& welcome()
+    {
+        // Registered here until the engine registers it itself; never twice.
+        if (!parts.registry.find<WelcomeMessage>())
+            parts.registry.add(std::make_unique<WelcomeMessage>(parts.context));
+        return *parts.registry.find<WelcomeMessage>();
+    }
+};
+
+void leave(QLineEdit* box)
+{
+    QTest::keyClick(box, Qt::Key_Return); // finishes editing as leaving the box does
+}
+
+} // namespace
+
+class TestEnforcementPages : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void pingAndNameSettings()
+    {
+        Fixture f;
+        PingNameEditor editor(f.parts.config, f.parts.settings, f.parts.log, f.parts.state);
+        PingNamePage page(editor, f.parts.config);
+        page.show();
+        QCOMPARE(page.maxPingBox()->text(), "0");
+        QVERIFY(!page.usePingKicker()->isChecked());
+
+        page.maxPingBox()->clear();
+        QTest::keyClicks(page.maxPingBox(), "2x");
+        QCOMPARE(page.maxPingBox()->text(), "0"); // not a whole number
+        QVERIFY(!page.usePingKicker()->isChecked());
+        page.maxPingBox()->selectAll();
+        QTest::keyClicks(page.maxPingBox(), "250");
+        QVERIFY(page.usePingKicker()->isChecked());
+        leave(page.maxPingBox());
+        QCOMPARE(f.parts.config.MaxPing, 250);
+
+        page.maxWarnsBox()->selectAll();
+        QTest::keyClicks(page.maxWarnsBox(), "w");
+        QCOMPARE(page.maxWarnsBox()->text(), "1");
+        page.maxWarnsBox()->selectAll();
+        QTest::keyClicks(page.maxWarnsBox(), "5");
+        leave(page.maxWarnsBox());
+        QCOMPARE(f.parts.config.MaxPingWarns, 5);
+
+        QTest::mouseClick(page.autokickUnknown(), Qt::LeftButton);
+        QTest::mouseClick(page.autokickXbox(), Qt::LeftButton);
+        QVERIFY(f.parts.config.AutokickUnknown && f.parts.config.AutokickXbox);
+        QCOMPARE(f.home.settings(), f.settingsWith({{"MaxPing = 0", "MaxPing = 250"},
+                                                    {"MaxPingWarns = 3", "MaxPingWarns = 5"},
+                                                    {"Autokick Unknown = 0", "Autokick Unknown = 1"},
+                                                    {"Autokick Xbox = 0", "Autokick Xbox = 1"}}));
+
+        // Unticking switches the kicker off at once.
+        QTest::mouseClick(page.usePingKicker(), Qt::LeftButton);
+        QCOMPARE(page.maxPingBox()->text(), "0");
+        QCOMPARE(f.parts.config.MaxPing, 0);
+        QCOMPARE(f.home.settings(), f.settingsWith({{"MaxPingWarns = 3", "MaxPingWarns = 5"},
+                                                    {"Autokick Unknown = 0", "Autokick Unknown = 1"},
+                                                    {"Autokick Xbox = 0", "Autokick Xbox = 1"}}));
+    }
+
+    void welcomeMessage()
+    {
+        Fixture f;
+        WelcomeEditor editor(f.parts.config, f.parts.settings, f.parts.log, f.clock, f.parts.state, f.welcome());
+        WelcomePage page(editor, f.parts.config);
+        page.show();
+        QCOMPARE(page.templateBox()->text(), "^2Welcome <group> ^1<player> ^2to <server>");
+        QVERIFY(page.welcomeSwitch()->isChecked());
+
+        page.templateBox()->clear();
+        QTest::keyClicks(page.templateBox(), "Hi <player>");
+        QCOMPARE(f.parts.config.WelcomeMessage, "Hi <player>"); // used at once
+        QCOMPARE(f.home.settings(), f.original);                // written when typing settles or on leaving
+        leave(page.templateBox());
+        QCOMPARE(f.home.settings(), f.settingsWith({{"WM = ^2Welcome <group> ^1<player> ^2to <server>", "WM = Hi <player>"}}));
+
+        QTest::mouseClick(page.defaultButton(), Qt::LeftButton);
+        QCOMPARE(page.templateBox()->text(), "^2Welcome <return> ^1<group> ^7<player> ^2to <server>");
+        f.clock.advance(WelcomeEditor::SettleMs);
+        QTest::mouseClick(page.welcomeSwitch(), Qt::LeftButton);
+        QVERIFY(!f.parts.config.WelcomeM);
+        QCOMPARE(f.home.settings(),
+                 f.settingsWith({{"WM = ^2Welcome <group> ^1<player> ^2to <server>",
+                                  "WM = ^2Welcome <return> ^1<group> ^7<player> ^2to <server>"},
+                                 {"Welcome M = 1", "Welcome M = 0"}}));
+    }
+};
+
+QTEST_MAIN(TestEnforcementPages)
+#include "tst_enforcementpages.moc"
