@@ -74,10 +74,12 @@ private Q_SLOTS:
         QCOMPARE(f.logged, QStringList{opened(kicked)});
     }
 
-    // Even when the operator made the Owner group the default, an Owner stays.
+    // The settings never make the Owner group the default; should anything
+    // else do so, an Owner still stays.
     void ownersStayWhenTheyAreTheDefaultGroup()
     {
-        Reserve f(QList<std::pair<QByteArray, QByteArray>>{{"Default Group", "Default Group = 0"}});
+        Reserve f;
+        f.parts.groups.setDefaultGroup(0);
         f.list({{2, "22", "0", "1"}});
         f.rule<ReservedSlot>().joinReserve();
         QCOMPARE(f.queued(), QStringList());
