@@ -23,62 +23,10 @@ LanguageFilter::LanguageFilter(SubsystemContext& context, GroupAssignment& assig
 {
 }
 
-std::vector<LanguageFilter::Entry> LanguageFilter::entriesOf(const QStringList& stored)
-{
-    std::vector<Entry> entries;
-    for (const QString& text : stored) {
-        // A blank line ends the list: what stands below it is kept but unused.
-        if (text.isEmpty() || text == u" ")
-            break;
-        Entry entry;
-        QStringView word = text;
-        if (text.size() >= 2 && text[1] == u'|') {
-            const QChar mark = text[0];
-            if (mark == u'k')
-                entry.action = Action::Kick;
-            else if (mark == u't')
-                entry.action = Action::TempBan;
-            else if (mark == u'b')
-                entry.action = Action::Ban;
-            if (entry.action != Action::Warn)
-                word = word.mid(2);
-        }
-        // An empty word is found in every line: such an entry is no entry.
-        if (word.trimmed().isEmpty())
-            continue;
-        entry.word = word.toString();
-        entries.push_back(std::move(entry));
-    }
-    return entries;
-}
-
-std::optional<LanguageFilter::Verdict> LanguageFilter::judge(const std::vector<Entry>& entries, QStringView message)
-{
-    std::optional<QStringView> warned;
-    for (const Entry& entry : entries) {
-        // Only the first occurrence of each word is examined, in the whole message.
-        const qsizetype at = message.indexOf(entry.word, 0, Qt::CaseInsensitive);
-        if (at < 0)
-            continue;
-        const qsizetype space = message.indexOf(u' ', at);
-        const QStringView token = message.sliced(at, (space < 0 ? message.size() : space) - at);
-        // The token starts with the word; it counts when it also ends with it
-        // ("badword", "badwordbadword"), not when letters or a mark follow.
-        if (!token.endsWith(entry.word, Qt::CaseInsensitive))
-            continue;
-        if (entry.action != Action::Warn)
-            return Verdict{entry.action, token.toString()};
-        warned = token;
-    }
-    if (warned)
-        return Verdict{Action::Warn, warned->toString()};
-    return std::nullopt;
-}
-
 void LanguageFilter::settingsApplied()
 {
     // Parsed once per settings change, not per chat line.
-    entries_ = entriesOf(config_.LangList);
+    words_ = BadWordList(config_.LangList);
 }
 
 void LanguageFilter::batchStarted()
@@ -100,7 +48,7 @@ bool LanguageFilter::exemptCommand(const ChatMessage& chat) const
 
 void LanguageFilter::chatReceived(const ChatMessage& chat)
 {
-    if (!config_.LangFilter || entries_.empty() || chat.guid.isEmpty())
+    if (!config_.LangFilter || words_.isEmpty() || chat.guid.isEmpty())
         return;
     const std::optional<int> slot = toInt16(chat.slotText);
     if (!slot || !isSlot(*slot))
@@ -108,7 +56,7 @@ void LanguageFilter::chatReceived(const ChatMessage& chat)
     const int n = *slot;
     if (slots_[n].dealtWithInBatch)
         return;
-    const std::optional<Verdict> verdict = judge(entries_, chat.message);
+    const std::optional<BadWordList::Verdict> verdict = words_.judge(chat.message);
     if (!verdict || exemptCommand(chat))
         return;
 

@@ -3,14 +3,11 @@
 #include "core/LogListener.h"
 #include "core/PollListener.h"
 #include "core/Subsystem.h"
+#include "enforcement/BadWordList.h"
 
 #include <QString>
-#include <QStringList>
-#include <QStringView>
 
 #include <array>
-#include <optional>
-#include <vector>
 
 namespace zentravo {
 
@@ -32,36 +29,12 @@ public:
     static constexpr int FirstSlot = 1;
     static constexpr int LastSlot = 30;
 
-    enum class Action { Warn, Kick, TempBan, Ban };
-
-    // One usable entry of the list: what it does and the word it looks for.
-    struct Entry {
-        Action action = Action::Warn;
-        QString word;
-        friend bool operator==(const Entry&, const Entry&) = default;
-    };
-
-    // What one message earns.
-    struct Verdict {
-        Action action = Action::Warn;
-        QString token; // the player's word that matched, as he wrote it
-        friend bool operator==(const Verdict&, const Verdict&) = default;
-    };
+    using Action = BadWordList::Action;
 
     LanguageFilter(SubsystemContext& context, GroupAssignment& assignment);
 
-    // The stored entries as the filter uses them: read up to the first blank
-    // entry ("" or " "); entries whose word is blank ("k|", "t|", "b|") are
-    // left out, since they would match every line.
-    static std::vector<Entry> entriesOf(const QStringList& stored);
-    // The first immediate punishment the message earns, else a warning when
-    // any ordinary word counts; nothing when no entry counts. Matching is
-    // literal and ignores case: an entry counts when the first place its word
-    // occurs starts a token (up to the next space) that ends with the word.
-    static std::optional<Verdict> judge(const std::vector<Entry>& entries, QStringView message);
-
     int warnings(int slot) const { return isSlot(slot) ? slots_[slot].warnings : 0; }
-    const std::vector<Entry>& entries() const { return entries_; }
+    const BadWordList& words() const { return words_; }
 
     void settingsApplied() override;
     void batchStarted() override;
@@ -86,7 +59,7 @@ private:
     CommandQueue& queue_;
     ActivityLog& log_;
     GroupAssignment& assignment_;
-    std::vector<Entry> entries_;
+    BadWordList words_;
     std::array<SlotState, LastSlot + 1> slots_{};
 };
 

@@ -211,6 +211,10 @@ private Q_SLOTS:
         const QStringList one{"idiot"};
         QTest::newRow("the word alone") << one << "you idiot ok" << "warn|idiot";
         QTest::newRow("any letter case, reported as written") << one << "IdIoT" << "warn|IdIoT";
+        QTest::newRow("letters beyond ASCII ignore case as well")
+            << QStringList{QStringLiteral("k|caf\u00e9"), "x"} << QStringLiteral("CAF\u00c9 x") << QStringLiteral("kick|CAF\u00c9");
+        QTest::newRow("one-letter words") << QStringList{"q", "k|z"} << "a Q b" << "warn|Q";
+        QTest::newRow("the word overlapping itself") << QStringList{"aba"} << "xababa" << "warn|ababa";
         QTest::newRow("letters before it: the token is cut at the word") << one << "bigidiot" << "warn|idiot";
         QTest::newRow("the word twice in one token") << one << "idiotidiot" << "warn|idiotidiot";
         QTest::newRow("letters after it") << one << "idiots" << "";
@@ -236,7 +240,7 @@ private Q_SLOTS:
         QFETCH(QStringList, list);
         QFETCH(QString, message);
         QFETCH(QString, verdict);
-        const auto found = LanguageFilter::judge(LanguageFilter::entriesOf(list), message);
+        const auto found = BadWordList(list).judge(message);
         QString shown;
         if (found) {
             static const char* const names[] = {"warn", "kick", "tempban", "ban"};
@@ -342,9 +346,9 @@ private Q_SLOTS:
     void entriesFollowTheSettings()
     {
         Filtered f("idiot%k|%b|cheat%% %fool", 2);
-        using E = LanguageFilter::Entry;
-        using A = LanguageFilter::Action;
-        QCOMPARE(f.filter().entries(), (std::vector<E>{{A::Warn, "idiot"}, {A::Ban, "cheat"}}));
+        using E = BadWordList::Entry;
+        using A = BadWordList::Action;
+        QCOMPARE(f.filter().words().entries(), (std::vector<E>{{A::Warn, "idiot"}, {A::Ban, "cheat"}}));
     }
 };
 

@@ -59,7 +59,7 @@ struct Fixture {
         const qsizetype start = bytes.indexOf("[Chat]");
         return bytes.mid(start, bytes.indexOf("\r\n\r\n", start) + 2 - start);
     }
-    const std::vector<LanguageFilter::Entry>& running() { return engine.parts().registry.find<LanguageFilter>()->entries(); }
+    std::vector<BadWordList::Entry> running() { return engine.parts().registry.find<LanguageFilter>()->words().entries(); }
 };
 
 void typeLines(QPlainTextEdit* box, const QStringList& lines)
@@ -78,8 +78,8 @@ void leave(QWidget* widget)
     QCoreApplication::sendEvent(widget, &left);
 }
 
-using E = LanguageFilter::Entry;
-using A = LanguageFilter::Action;
+using E = BadWordList::Entry;
+using A = BadWordList::Action;
 
 } // namespace
 
