@@ -172,6 +172,51 @@ void benchCommandLog(EngineParts& parts, VirtualClock& clock)
     print("log_lines_per_s_commands", rate, "lines/s");
 }
 
+// Median of `rounds` runs of `work`, in milliseconds; the clock moves a
+// second before each, so nothing is answered from the last run's memory.
+template <class Work>
+double medianMs(VirtualClock& clock, int rounds, Work work)
+{
+    QList<double> samples;
+    QElapsedTimer timer;
+    for (int i = 0; i < rounds; ++i) {
+        clock.advance(1000);
+        timer.start();
+        work();
+        samples << timer.nsecsElapsed() / 1e6;
+    }
+    std::sort(samples.begin(), samples.end());
+    return samples[rounds / 2];
+}
+
+// Kill counting and rank answers against the million-record database.
+void benchKillsAndRanks(EngineParts& parts, VirtualClock& clock)
+{
+    parts.slots.DemoClientPresent = true;
+    int stamp = 1765500000;
+    const double batchMs = medianMs(clock, 50, [&] {
+        QStringList kills;
+        for (int i = 0; i < 200; ++i) {
+            const int attacker = 1 + i % 18;
+            const int victim = 1 + (i + 5) % 18;
+            kills << QStringLiteral("%1 K;%2;%3;axis;Player%4;%5;%6;allies;Player%7;ak47_mp;100;MOD_HEAD_SHOT;head")
+                         .arg(QString::number(++stamp), guidOf(victim * 50'000 + 7), QString::number(victim),
+                              QString::number(victim * 50'000 + 7), guidOf(attacker * 50'000 + 7),
+                              QString::number(attacker), QString::number(attacker * 50'000 + 7));
+        }
+        parts.parser.handleBatch(kills);
+    });
+    print("kills_batch_1m_db", batchMs, "ms");
+
+    PlayerDatabase& db = parts.database;
+    // Kills are spread evenly over 0..996: a player near the top, one in the middle.
+    const int nearTop = db.findPlayerId(guidOf(996));
+    const int middle = db.findPlayerId(guidOf(500'000 + 498));
+    print("rank_1m_db", medianMs(clock, 51, [&] { db.rankOf(nearTop); }), "ms");
+    print("rank_1m_db_middle_player", medianMs(clock, 11, [&] { db.rankOf(middle); }), "ms");
+    print("top5_1m_db", medianMs(clock, 51, [&] { db.topPlayers(5); }), "ms");
+}
+
 void benchDatabase(const QString& home)
 {
     VirtualClock clock;
@@ -212,6 +257,7 @@ void benchDatabase(const QString& home)
     print("poll_18_players_1m_db_p99", samples[Rounds * 99 / 100], "ms");
 
     benchCommandLog(parts, clock);
+    benchKillsAndRanks(parts, clock);
 }
 
 QByteArray chunked(const QByteArray& body, qsizetype start = 5000, qsizetype total = 15000)

@@ -1,11 +1,18 @@
 #include "players/KillCounter.h"
 
+#include "core/Clock.h"
 #include "core/SubsystemContext.h"
 #include "players/SlotTable.h"
 
 namespace zentravo {
 
-KillCounter::KillCounter(SubsystemContext& context) : database_(context.database), slots_(context.slots) {}
+KillCounter::KillCounter(SubsystemContext& context)
+    : clock_(context.clock), database_(context.database), slots_(context.slots),
+      waiting_(context.clock.createTimer(WriteIntervalMs, true, [this] { write(); }))
+{
+}
+
+KillCounter::~KillCounter() = default;
 
 void KillCounter::killReported(const CombatEvent& kill)
 {
@@ -30,8 +37,24 @@ void KillCounter::killReported(const CombatEvent& kill)
 
 void KillCounter::batchFinished(bool)
 {
+    if (pending_.isEmpty() || waiting_->isActive())
+        return;
+    const qint64 since = clock_.nowMs() - lastWriteMs_;
+    if (!written_ || since >= WriteIntervalMs || since < 0)
+        write();
+    else
+        waiting_->start(static_cast<int>(WriteIntervalMs - since));
+}
+
+void KillCounter::write()
+{
+    waiting_->stop();
     if (pending_.isEmpty())
         return;
+    written_ = true;
+    lastWriteMs_ = clock_.nowMs();
+    // A write the database refused is reported there; its counts are not
+    // kept for a retry that could count them twice.
     database_.addCounts(pending_.values());
     pending_.clear();
 }

@@ -7,27 +7,46 @@
 #include <QHash>
 #include <QString>
 
+#include <memory>
+
 namespace zentravo {
 
+class Clock;
 class SlotTable;
+class Timer;
 struct SubsystemContext;
 
 // Kills and deaths from the game log into the players' records: counted for
 // the GUIDs the kill line names (never for whoever holds the slot by now),
-// gathered over a log batch and written as one transaction of increments.
-// A self-kill and a death by the world count a death only.
+// gathered and written as one transaction of increments. A self-kill and a
+// death by the world count a death only.
+//
+// A commit costs a disk flush, so it happens at most once a second: a batch
+// is written when it ends unless the last write was less than a second ago;
+// then it waits, together with whatever follows, for the rest of that
+// second (a catch-up of many batches after an outage is one commit). The
+// shut-down writes what is still waiting.
 class KillCounter final : public Subsystem, public LogListener {
 public:
-    explicit KillCounter(SubsystemContext& context);
+    static constexpr int WriteIntervalMs = 1000;
 
-    void batchStarted() override { pending_.clear(); }
+    explicit KillCounter(SubsystemContext& context);
+    ~KillCounter() override;
+
     void killReported(const CombatEvent& kill) override;
     void batchFinished(bool wasHistory) override;
+    void shuttingDown() override { write(); }
 
 private:
+    void write();
+
+    Clock& clock_;
     PlayerDatabase& database_;
     const SlotTable& slots_;
     QHash<QString, PlayerDatabase::CountChange> pending_;
+    std::unique_ptr<Timer> waiting_;
+    qint64 lastWriteMs_ = 0;
+    bool written_ = false; // nothing was written yet: the first batch goes at once
 };
 
 } // namespace zentravo

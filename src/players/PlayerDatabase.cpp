@@ -189,8 +189,15 @@ bool PlayerDatabase::connect(bool mayCreate, QString* error, QStringList* notes)
         QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO WARNING")); // no "already exists" notices
     if (!ensureSchema(freshFile, error, &newNotes))
         return false;
-    if (where.engine == Engine::SQLite)
+    if (where.engine == Engine::SQLite) {
+        // Only a file known to be ours: a write-ahead log, so a commit (a
+        // batch of kills, a visit) no longer waits for the disk; a crash of
+        // the program loses nothing, a power cut at most the last moments,
+        // and the file is never left damaged.
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
         fileId_ = PlayerDatabaseFileId::of(where.filePath);
+    }
     if (notes)
         notes->append(newNotes);
     return true;

@@ -76,7 +76,7 @@ private Q_SLOTS:
         QTest::newRow("password: put together by a dropped separator")
             << "0" << "!rcon set rcon_pass;word x" << QStringList{tell(Viper, refusal)};
         QTest::newRow("commands of parts not running yet: not found")
-            << "Admin" << "!rank" << QStringList{tell(Viper, NotFound)};
+            << "Admin" << "!nextmap" << QStringList{tell(Viper, NotFound)};
     }
     void replies()
     {

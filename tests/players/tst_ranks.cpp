@@ -81,6 +81,26 @@ private Q_SLOTS:
         QCOMPARE(f.counts(), counts);
     }
 
+    // Written at most once a second: later batches wait for the rest of the
+    // second and go in one write; the shut-down writes what still waits.
+    void writtenOncePerSecond()
+    {
+        Counting f;
+        f.parts.parser.handleBatch({killBy(Rook, Viper)});
+        QCOMPARE(f.counts(), (QStringList{"11 1/0", "44 0/1", "77 0/0"}));
+        f.clock.advance(200);
+        f.parts.parser.handleBatch({killBy(Rook, Wolf)});
+        f.parts.parser.handleBatch({killBy(Wolf, Rook)});
+        QCOMPARE(f.counts(), (QStringList{"11 1/0", "44 0/1", "77 0/0"}));
+        f.clock.advance(799);
+        QCOMPARE(f.counts(), (QStringList{"11 1/0", "44 0/1", "77 0/0"}));
+        f.clock.advance(1);
+        QCOMPARE(f.counts(), (QStringList{"11 2/1", "44 0/1", "77 1/1"}));
+        f.parts.parser.handleBatch({killBy(Viper, Rook)});
+        f.parts.registry.shuttingDown();
+        QCOMPARE(f.counts(), (QStringList{"11 2/2", "44 1/1", "77 1/1"}));
+    }
+
     void notCountedWithoutTheDemoClient()
     {
         Counting f;
@@ -187,7 +207,11 @@ private Q_SLOTS:
         for (int round = 0; round < 20; ++round) {
             a.parts.parser.handleBatch({killBy(Rook, Viper), killBy(Viper, Rook)});
             b.parts.parser.handleBatch({killBy(Rook, Viper)});
+            a.clock.advance(round % 3 == 0 ? 1000 : 300);
+            b.clock.advance(round % 2 == 0 ? 1000 : 400);
         }
+        a.clock.advance(1000);
+        b.clock.advance(1000);
         QCOMPARE(a.counts(), (QStringList{"11 40/20", "44 20/40"}));
     }
 };
