@@ -286,6 +286,49 @@ private Q_SLOTS:
         QVERIFY(log.contains("Viper was unbanned from the server"));
     }
 
+    // Kills from the game reach the records, and the players' questions about
+    // them are answered through the server.
+    void killsRanksAndLastKillThroughTheServer()
+    {
+        Live live;
+        QVERIFY(live.server.ok());
+        const int rook = live.join("Rook", "8326146");
+        const int viper = live.join("Viper", "41414141");
+        const int wolf = live.join("Wolf", "56089378");
+        live.engine->start();
+        live.run(15000); // history, the first polls, the start-up messages
+        live.server.sim().kill(rook, viper, "ak47_gl_extclip_mp");
+        live.server.sim().kill(rook, wolf, "rottweil72_mp");
+        live.server.sim().kill(viper, rook, "frag_grenade_mp", 150, "MOD_GRENADE_SPLASH");
+        live.server.sim().kill(-1, wolf, "none", 100, "MOD_FALLING");
+        live.server.sim().kill(wolf, wolf, "frag_grenade_mp");
+        live.run(12000);
+        PlayerDatabase& db = live.engine->database();
+        QStringList counts;
+        for (const PlayerRecord& r : db.allRecords())
+            counts << QStringLiteral("%1 %2 %3/%4").arg(r.userName, r.guid).arg(r.kills).arg(r.deaths);
+        QCOMPARE(counts, (QStringList{"Rook 8326146 2/1", "Viper 41414141 1/1", "Wolf 56089378 0/3"}));
+
+        live.server.sim().clearReceivedCommands();
+        live.server.sim().say(viper, "!lastkill");
+        live.server.sim().say(rook, "!stats");
+        live.server.sim().say(wolf, "!rank");
+        live.server.sim().say(viper, "!top");
+        live.run(15000);
+        QStringList replies = live.received();
+        replies.removeAll(QStringLiteral("teamstatus"));
+        const QStringList expected{
+            QStringLiteral("tell %1 ^1PM: ^1You were last killed by ^2Rook ^1with a ^2Ak47 (Grenade Launcher) (Extended Mags)").arg(viper),
+            QStringLiteral("tell %1 ^1PM: ^3KILLS: ^72  ^3DEATHS: ^71  ^3K/D: ^72").arg(rook),
+            QStringLiteral("say ^1Wolf ^2is ranked: ^73\\4 ^2with ^70 ^2kills"),
+            QStringLiteral("say ^2=====Top Players ======"),
+            QStringLiteral("say ^1#1: ^2Rook - 2 kills"),
+            QStringLiteral("say ^1#2: ^2Viper - 1 kills"),
+            QStringLiteral("say ^1#3: ^2Wolf - 0 kills"),
+        };
+        QVERIFY2(replies == expected, qPrintable(replies.join(u'\n')));
+    }
+
     void logHostTroubles()
     {
         // A wrong address: said once per download.
