@@ -28,6 +28,7 @@ LanguageFilterEditor::~LanguageFilterEditor() = default;
 
 QString LanguageFilterEditor::open()
 {
+    save(); // what was typed before the page was left is not lost
     settle_->stop();
     edited_ = false;
     text_ = stored(ListKey).replace(u'%', u'\n');

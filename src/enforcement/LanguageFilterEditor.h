@@ -30,7 +30,7 @@ public:
     // subsystems apply it (the filter reads its list there).
     void setAppliedHandler(std::function<void()> handler) { applied_ = std::move(handler); }
 
-    // The stored list, one entry per line; forgets what was typed and not saved.
+    // Writes what is pending, then returns the stored list, one entry per line.
     QString open();
     // The operator changed the list: saved SettleMs after the last change.
     void textEdited(const QString& text);

@@ -136,6 +136,13 @@ private Q_SLOTS:
         QCOMPARE(f.running(), (std::vector<E>{{A::Warn, "fool"}}));
         f.clock.advance(10 * LanguageFilterEditor::SettleMs);
         QCOMPARE(f.chat(), chatSection("0", "2", "fool%%b|cheat"));
+
+        // Leaving the page and coming back within the settle time keeps what was typed.
+        typeLines(f.page->listBox(), {"moron"});
+        f.page->hide();
+        f.page->show();
+        QCOMPARE(f.page->listBox()->toPlainText(), QStringLiteral("moron"));
+        QCOMPARE(f.chat(), chatSection("0", "2", "moron"));
     }
 
     // The switch is written on every click; the limit whenever the box holds
