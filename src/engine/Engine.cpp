@@ -3,6 +3,12 @@
 #include "engine/EngineParts.h"
 
 #include "core/AdvancedEditor.h"
+#include "enforcement/LanguageFilterEditor.h"
+#include "enforcement/PingNameEditor.h"
+#include "enforcement/ReservedSlot.h"
+#include "enforcement/RestrictionsEditor.h"
+#include "messages/WelcomeEditor.h"
+#include "messages/WelcomeMessage.h"
 #include "core/ChatCommands.h"
 #include "core/Clock.h"
 #include "core/Prompts.h"
@@ -61,6 +67,13 @@ Engine::Engine(Clock& clock, Prompts& prompts, QString homeDir, QObject* parent)
     });
     messageEditor_ = std::make_unique<MessageEditor>(config_, settings_, log_, clock_, state_, queue_, reasons_);
     messageEditor_->setAppliedHandler([this] { parts_->registry.settingsApplied(); });
+    restrictionsEditor_ = std::make_unique<RestrictionsEditor>(config_, settings_, log_, state_);
+    restrictionsEditor_->setAppliedHandler([this] { parts_->registry.settingsApplied(); });
+    pingNameEditor_ = std::make_unique<PingNameEditor>(config_, settings_, log_, state_);
+    languageFilterEditor_ = std::make_unique<LanguageFilterEditor>(config_, settings_, log_, clock_, state_);
+    languageFilterEditor_->setAppliedHandler([this] { parts_->registry.settingsApplied(); });
+    welcomeEditor_ = std::make_unique<WelcomeEditor>(config_, settings_, log_, clock_, state_,
+                                                     *parts_->registry.find<WelcomeMessage>());
     operatorModeration_ = std::make_unique<OperatorModeration>(slots_, online_, groups_, reasons_, prompts_, moderation(),
                                                                groupAssignment());
 
@@ -83,6 +96,11 @@ SubsystemRegistry& Engine::subsystems()
 Moderation& Engine::moderation()
 {
     return *parts_->registry.find<Moderation>();
+}
+
+ReservedSlot& Engine::reservedSlot()
+{
+    return *parts_->registry.find<ReservedSlot>();
 }
 
 GroupAssignment& Engine::groupAssignment()
@@ -159,6 +177,8 @@ void Engine::flushEditors()
 {
     permissionEditor_->flush();
     messageEditor_->flush();
+    welcomeEditor_->flush();
+    languageFilterEditor_->flush();
 }
 
 bool Engine::loadSettings()
@@ -166,6 +186,8 @@ bool Engine::loadSettings()
     // A command-list edit still settling would be overwritten by the file's
     // groups. (The message editor keeps its own text: it is saved as timed.)
     permissionEditor_->flush();
+    welcomeEditor_->flush();
+    languageFilterEditor_->flush();
     SettingsLoader loader(settings_, config_, groups_, prompts_);
     const LoadResult result = loader.loadSettings();
     if (result.error) {

@@ -17,10 +17,15 @@ class LogDownloader;
 class LogListener;
 class LogParser;
 class Moderation;
+class LanguageFilterEditor;
 class MessageEditor;
 class OnlineList;
 class OperatorModeration;
 class PermissionEditor;
+class PingNameEditor;
+class ReservedSlot;
+class WelcomeEditor;
+class RestrictionsEditor;
 class PlayerDatabase;
 class Prompts;
 class RconTransport;
@@ -115,6 +120,11 @@ public:
     // The Permissions and Messages pages' logic.
     PermissionEditor& permissionEditor() { return *permissionEditor_; }
     MessageEditor& messageEditor() { return *messageEditor_; }
+    RestrictionsEditor& restrictionsEditor() { return *restrictionsEditor_; }
+    PingNameEditor& pingNameEditor() { return *pingNameEditor_; }
+    LanguageFilterEditor& languageFilterEditor() { return *languageFilterEditor_; }
+    WelcomeEditor& welcomeEditor() { return *welcomeEditor_; }
+    ReservedSlot& reservedSlot();
     LogDownloader& downloader() { return downloader_; }
     LogParser& parser() { return parser_; }
     RunState& runState() { return state_; }
@@ -176,6 +186,10 @@ private:
     void flushEditors();
     std::unique_ptr<PermissionEditor> permissionEditor_;
     std::unique_ptr<MessageEditor> messageEditor_;
+    std::unique_ptr<RestrictionsEditor> restrictionsEditor_;
+    std::unique_ptr<PingNameEditor> pingNameEditor_;
+    std::unique_ptr<LanguageFilterEditor> languageFilterEditor_;
+    std::unique_ptr<WelcomeEditor> welcomeEditor_;
     std::unique_ptr<OperatorModeration> operatorModeration_;
     std::unique_ptr<LogListener> logPollRequests_;
 

@@ -1,10 +1,16 @@
 #include "engine/EngineParts.h"
 
+#include "enforcement/LanguageFilter.h"
+#include "enforcement/NameChecks.h"
+#include "enforcement/PingKicker.h"
+#include "enforcement/ReservedSlot.h"
 #include "enforcement/SecondChance.h"
+#include "enforcement/WeaponRestrictions.h"
 #include "logs/ChatArchive.h"
 #include "logs/KillFeed.h"
 #include "messages/Rules.h"
 #include "messages/TimedMessages.h"
+#include "messages/WelcomeMessage.h"
 #include "permissions/BuiltInCommands.h"
 #include "permissions/GroupAssignment.h"
 #include "permissions/Moderation.h"
@@ -32,12 +38,19 @@ void registerSubsystems(EngineParts& parts)
     registry.add(std::make_unique<BuiltInCommands>(context));
     GroupAssignment& assignment = registry.add(std::make_unique<GroupAssignment>(context, parts.lookup));
     registry.add(std::make_unique<Moderation>(context, parts.lookup, assignment));
+    registry.add(std::make_unique<LanguageFilter>(context, assignment));
     registry.add(std::make_unique<PlayerArrivals>(context, parts.poller));
     registry.add(std::make_unique<OfflineBan>(context));
+    registry.add(std::make_unique<NameChecks>(context));
+    registry.add(std::make_unique<PingKicker>(context));
+    registry.add(std::make_unique<ReservedSlot>(context));
+    registry.add(std::make_unique<WelcomeMessage>(context));
     registry.add(std::make_unique<LastKills>(context));
     registry.add(std::make_unique<KillCounter>(context));
     registry.add(std::make_unique<Ranks>(context));
-    registry.add(std::make_unique<SecondChance>(context));
+    // The weapon rule shares Second Chance's warnings: one count, one warning per batch.
+    SecondChance& secondChance = registry.add(std::make_unique<SecondChance>(context));
+    registry.add(std::make_unique<WeaponRestrictions>(context, secondChance.warnings()));
     registry.add(std::make_unique<TimedMessages>(context));
     registry.add(std::make_unique<Rules>(context));
     // Clears PlayerListChanged when a batch ends: whoever reads it then is added above.

@@ -2,13 +2,17 @@
 
 #include "core/AdvancedEditor.h"
 #include "engine/Engine.h"
+#include "enforcement/ReservedSlot.h"
 #include "engine/EngineParts.h"
 #include "core/Prompts.h"
 #include "ui/LogViewWidget.h"
 #include "ui/LogViewerWindow.h"
+#include "ui/LanguageFilterPage.h"
 #include "ui/MessagesPages.h"
 #include "ui/OnlinePlayerMenu.h"
 #include "ui/PermissionsPage.h"
+#include "ui/PingNamePage.h"
+#include "ui/RestrictionsPage.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -43,7 +47,8 @@ MainWindow::MainWindow(Engine& engine, QWidget* parent) : QMainWindow(parent), e
     pages_ = new QTabWidget(this);
     pages_->addTab(buildStatusPage(), QStringLiteral("Status"));
     pages_->addTab(buildTabs({QStringLiteral("In-Game"), QStringLiteral("Language Filter"), QStringLiteral("Settings")},
-                             {new LogViewWidget(engine_.log().chatView())}),
+                             {new LogViewWidget(engine_.log().chatView()),
+                              new LanguageFilterPage(engine_.languageFilterEditor(), engine_.config())}),
                    QStringLiteral("Chat"));
     online_ = new QTableView;
     online_->setModel(&engine_.onlineList());
@@ -57,7 +62,10 @@ MainWindow::MainWindow(Engine& engine, QWidget* parent) : QMainWindow(parent), e
                              {online_, new QWidget, new PermissionsPage(engine_)}),
                    QStringLiteral("Players"));
     pages_->addTab(new MessagesPages(engine_), QStringLiteral("Messages"));
-    pages_->addTab(buildTabs({QStringLiteral("Restrictions"), QStringLiteral("Playlists"), QStringLiteral("Auto Playlist")}),
+    pages_->addTab(buildTabs({QStringLiteral("Restrictions"), QStringLiteral("Ping / Names"), QStringLiteral("Playlists"),
+                              QStringLiteral("Auto Playlist")},
+                             {new RestrictionsPage(engine_.restrictionsEditor()),
+                              new PingNamePage(engine_.pingNameEditor(), engine_.config())}),
                    QStringLiteral("Game Settings"));
     pages_->addTab(buildAdvancedPage(), QStringLiteral("Advanced"));
     setCentralWidget(pages_);
@@ -137,6 +145,7 @@ void MainWindow::buildMenus()
     server->addAction(QStringLiteral("Update Config"), &engine_, &Engine::updateConfig);
     serverModeAction_ = server->addAction(QStringLiteral("Enable Server Mode"), &engine_, &Engine::toggleServerMode);
     server->addSeparator();
+    server->addAction(QStringLiteral("Reserved Slot"), this, [this] { engine_.reservedSlot().joinReserve(); });
     server->addAction(QStringLiteral("Exit"), this, &MainWindow::requestShutdown);
 
     QMenu* logs = menuBar()->addMenu(QStringLiteral("Logs"));

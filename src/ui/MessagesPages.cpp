@@ -1,5 +1,7 @@
 #include "ui/MessagesPages.h"
 
+#include "ui/WelcomePage.h"
+
 #include "core/Config.h"
 #include "engine/Engine.h"
 #include "messages/MessageEditor.h"
@@ -50,7 +52,7 @@ MessagesPages::MessagesPages(Engine& engine, QWidget* parent)
     pmSettings_ = new PmSettingsPage(editor_, config_);
 
     addTab(listPage(TimedMessagesPage, timedHeader()), QStringLiteral("Timed Messages"));
-    addTab(new QWidget, QStringLiteral("Welcome Message"));
+    addTab(new zentravo::WelcomePage(engine.welcomeEditor(), engine.config()), QStringLiteral("Welcome Message"));
     addTab(listPage(RulesPage, nullptr), QStringLiteral("Rules"));
     addTab(listPage(ReasonsPage, reasonsHelp), QStringLiteral("Reasons"));
     addTab(pmSettings_, QStringLiteral("PM Settings"));

@@ -226,8 +226,10 @@ private Q_SLOTS:
         live.server.sim().say(rook, "!tban newbie 1 hour");
         live.server.sim().say(rook, "!ban viper aimbot");
         live.run(12000);
-        // The later command first: each overtakes what waits, announced just before the removal.
+        // The newcomer's greeting, then the later command first: each removal
+        // overtakes what waits, announced just before it.
         const QStringList removals{
+            QStringLiteral("say ^2Welcome ^1Newbie ^2to Live Test"),
             QStringLiteral("say ^1Banning player: ^2Viper ^1Reason: ^2aimbot"),
             QStringLiteral("banclient %1").arg(viper),
             QStringLiteral("say ^1Temp Banning player: ^2Newbie ^1Reason: ^21 hour"),
