@@ -331,6 +331,60 @@ private Q_SLOTS:
         QVERIFY2(replies == expected, qPrintable(replies.join(u'\n')));
     }
 
+    // The automatic rules against the simulated server: a greeting, a
+    // forbidden word, a forbidden weapon, a lagging player and an unnamed one.
+    void automaticRulesThroughTheServer()
+    {
+        Live live;
+        QVERIFY(live.server.ok());
+        QByteArray weapons;
+        for (int i = 0; i < 87; ++i)
+            weapons += (i ? ";" : "") + QByteArray(i == 75 ? "0" : "1"); // everything forbidden but Second Chance
+        live.home.setLine("Lang Filter", "Lang Filter = 1");
+        live.home.setLine("Lang Warn", "Lang Warn = 1");
+        live.home.setLine("Lang List", "Lang List = idiot%k|cheater");
+        live.home.setLine("Weapons", "Weapons = " + weapons);
+        live.home.setLine("Weapon Warns", "Weapon Warns = 2");
+        live.home.setLine("MaxPing", "MaxPing = 300");
+        live.home.setLine("MaxPingWarns", "MaxPingWarns = 1");
+        live.home.setLine("Autokick Unknown", "Autokick Unknown = 1");
+        const int rook = live.join("Rook", "8326146");
+        const int viper = live.join("Viper", "41414141");
+        live.engine->start();
+        live.run(15000);
+        QCOMPARE(live.server.sim().player(rook) != nullptr, true);
+
+        live.server.sim().clearReceivedCommands();
+        const int wolf = live.join("Wolf", "56089378");
+        live.run(12000); // greeted at the next poll
+        live.server.sim().say(viper, "you idiot");
+        live.server.sim().kill(rook, viper, "ak47_mp");
+        live.run(12000);
+        QStringList sent = live.received();
+        sent.removeAll(QStringLiteral("teamstatus"));
+        const QStringList expected{
+            QStringLiteral("say ^2Welcome ^1Wolf ^2to Live Test"),
+            QStringLiteral("say ^1Warning ^2Viper, ^1Reason: ^2Please watch your language! [Warning ^11 ^2of 1]"),
+            QStringLiteral("say ^1Warning ^2Rook, ^1Reason: ^2Ak47 is not allowed! [Warning ^11 ^2of 2]"),
+        };
+        QVERIFY2(sent == expected, qPrintable(sent.join(u'\n')));
+
+        // A kick word removes at once; a lagging player is warned, then kicked;
+        // a nameless one is removed.
+        live.server.sim().say(wolf, "you cheater");
+        QVERIFY(live.server.sim().setPing(rook, 800));
+        const int nameless = live.join("Unknown Soldier", "12121212");
+        live.run(75000);
+        QVERIFY(live.server.sim().player(wolf) == nullptr);
+        QVERIFY(live.server.sim().player(rook) == nullptr);
+        QVERIFY(live.server.sim().player(nameless) == nullptr);
+        QVERIFY(live.server.sim().player(viper) != nullptr);
+        const QByteArray log = live.home.serverLog();
+        QVERIFY(log.contains("Warning Rook for high ping of 800"));
+        QVERIFY(log.contains("Kicking Rook for high ping of 800"));
+        QVERIFY2(log.contains("invalid steam name"), log.constData());
+    }
+
     void logHostTroubles()
     {
         // A wrong address: said once per download.
