@@ -333,6 +333,38 @@ void benchLog(const QString& home)
     print("log_lines_per_s", std::min(windowRate, replayRate), "lines/s");
     print("log_lines_per_s_window", windowRate, "lines/s");
     print("log_lines_per_s_replay", replayRate, "lines/s");
+
+    // The same replay with every automatic rule switched on: a 200-word
+    // language list, every weapon forbidden, Second Chance, ping and name
+    // checks, greetings; the two fighters listed in their slots.
+    parts.config.LangFilter = true;
+    parts.config.LangWarn = 3;
+    parts.config.LangList.clear();
+    for (int i = 0; i < 200; ++i)
+        parts.config.LangList << (i % 10 == 0 ? QStringLiteral("k|bad%1word").arg(i) : QStringLiteral("bad%1word").arg(i));
+    parts.config.WeaponFlags.clear();
+    for (int i = 0; i < 87; ++i)
+        parts.config.WeaponFlags << QStringLiteral("1");
+    parts.config.WeaponWarns = 1'000'000; // warned, never kicked: the rule keeps working on every line
+    parts.config.MaxPing = 300;
+    parts.config.AutokickUnknown = true;
+    parts.config.AutokickXbox = true;
+    parts.config.WelcomeM = true;
+    parts.state.CurrentPlaylist = 12;
+    parts.registry.settingsApplied();
+    parts.slots[1].Guid = QStringLiteral("8326146");
+    parts.slots[1].Name = QStringLiteral("Rook");
+    parts.slots[2].Guid = QStringLiteral("56089378");
+    parts.slots[2].Name = QStringLiteral("big bad wolf");
+    LogTail rulesTail;
+    qint64 rulesLines = 0;
+    timer.restart();
+    for (const QByteArray& answer : std::as_const(replayAnswers)) {
+        const QStringList fresh = rulesTail.newLines(completeLogLines(HttpAnswer::parse(answer, false), 10000));
+        parser.handleBatch(fresh);
+        rulesLines += fresh.size();
+    }
+    print("log_lines_per_s_all_rules", rulesLines / (timer.nsecsElapsed() / 1e9), "lines/s");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "core/WeaponNames.h"
 
+#include <QHash>
+
 #include <array>
 #include <utility>
 
@@ -39,10 +41,17 @@ QString weaponDisplayName(QString code)
 
 QString killWeaponName(QStringView field)
 {
-    QString code = field.toString();
+    // A game uses a few dozen codes, each on many lines: remember them.
+    static QHash<QString, QString> known;
+    const QString key = field.toString();
+    if (const auto found = known.constFind(key); found != known.constEnd())
+        return *found;
+    if (known.size() >= 512)
+        known.clear();
+    QString code = key;
     code.remove(QStringLiteral("_mp"));
     code.replace(QStringLiteral("rottweil72"), QStringLiteral("olympia"));
-    return weaponDisplayName(code);
+    return *known.insert(key, weaponDisplayName(code));
 }
 
 } // namespace zentravo

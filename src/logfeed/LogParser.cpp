@@ -118,7 +118,7 @@ void LogParser::handleLine(const QString& line, int timeLength)
         CombatEvent kill;
         kill.line = line;
         readCombat(kill);
-        kill.time = chatTimeText(line.left(timeLength), config_.GmtIndex, config_.ChatFormat);
+        kill.time = timeText(line.left(timeLength));
         notify([&](LogListener& l) { l.killReported(kill); });
     } else if (event.startsWith(u"J")) {
         state_.GameRunning = true;
@@ -151,7 +151,7 @@ void LogParser::handleChat(const QString& line, QStringView event)
     chat.stamp.remove(QStringLiteral("say"));
     chat.stamp.remove(QStringLiteral("team"));
     chat.stamp = chat.stamp.trimmed();
-    chat.time = chatTimeText(chat.stamp, config_.GmtIndex, config_.ChatFormat);
+    chat.time = timeText(chat.stamp);
     chat.guid = fields[1];
     chat.slotText = fields[2];
     chat.name = fields[3];
@@ -164,6 +164,18 @@ void LogParser::handleChat(const QString& line, QStringView event)
     if (log_.chatView().containsText(chat.shownText()))
         return;
     notify([&](LogListener& l) { l.chatReceived(chat); });
+}
+
+QString LogParser::timeText(const QString& stamp)
+{
+    // Lines of one second share their stamp: converted once.
+    if (stamp != lastStamp_ || config_.GmtIndex != lastGmt_ || config_.ChatFormat != lastFormat_) {
+        lastStamp_ = stamp;
+        lastGmt_ = config_.GmtIndex;
+        lastFormat_ = config_.ChatFormat;
+        lastTimeText_ = chatTimeText(stamp, lastGmt_, lastFormat_);
+    }
+    return lastTimeText_;
 }
 
 void LogParser::handleMapStart(const QString& line)

@@ -38,6 +38,8 @@ private:
     }
     void handleChat(const QString& line, QStringView event);
     void handleMapStart(const QString& line);
+    // The stamp as the chat view shows it.
+    QString timeText(const QString& stamp);
 
     const Config& config_;
     RunState& state_;
@@ -45,6 +47,10 @@ private:
     std::vector<LogListener*> listeners_;
     bool levelExited_ = false; // an exit line since the last map start
     QString lastChatLine_;
+    QString lastStamp_;
+    QString lastTimeText_;
+    int lastGmt_ = 0;
+    QString lastFormat_;
 };
 
 } // namespace zentravo

@@ -18,7 +18,9 @@ QString KillFeed::describe(const CombatEvent& kill)
 
 void KillFeed::killReported(const CombatEvent& kill)
 {
-    log_.chatView().append(LogLine::plain(kill.time + QStringLiteral(": ") + describe(kill), colour::Grey));
+    LogLine line = LogLine::plain(kill.time + QStringLiteral(": ") + describe(kill), colour::Grey);
+    line.searchable = false; // no chat line is ever compared with it
+    log_.chatView().append(line);
     log_.chatView().trim();
 }
 

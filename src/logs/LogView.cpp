@@ -26,6 +26,8 @@ void LogView::setLimit(int limit, int keep)
 
 void LogView::index(const LogLine& line, int delta)
 {
+    if (!line.searchable)
+        return;
     const QString text = line.text();
     const auto it = texts_.find(text);
     if (it == texts_.end()) {

@@ -23,6 +23,9 @@ struct LogSegment {
 
 struct LogLine {
     QList<LogSegment> segments;
+    // Found by containsText(); lines nobody looks up (the kill feed) are not
+    // indexed, which keeps a busy view cheap.
+    bool searchable = true;
 
     static LogLine plain(const QString& text, int colour = colour::Black) { return {{{text, colour, false}}}; }
     QString text() const;

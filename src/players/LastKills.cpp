@@ -30,11 +30,7 @@ void LastKills::killReported(const CombatEvent& kill)
     const auto victim = slotOf(kill.victim.slotText);
     if (!victim)
         return;
-    const QString text = kill.attacker.name.isEmpty()
-        ? QStringLiteral("^1You killed yourself last time")
-        : QStringLiteral("^1You were last killed by ^2") + kill.attacker.name.toString() + QStringLiteral(" ^1with a ^2")
-            + killWeaponName(kill.weapon);
-    entries_[*victim] = {kill.victim.guid.toString(), text};
+    entries_[*victim] = {kill.victim.guid.toString(), kill.attacker.name.toString(), kill.weapon.toString(), true};
 }
 
 void LastKills::playerLeft(const PresenceChange& change)
@@ -57,9 +53,15 @@ void LastKills::playerArrived(const StatusLine& line, bool)
 void LastKills::showLastKill(const ChatCommand& command)
 {
     const Entry& entry = entries_.at(command.speaker.slot);
-    // Only his own: a text left for an earlier occupant of the slot is not his.
-    queue_.sendPrivate(command.speaker,
-                       !entry.text.isEmpty() && entry.guid == command.speaker.guid ? entry.text : UnknownReply);
+    // Only his own: a kill left for an earlier occupant of the slot is not his.
+    if (!entry.known || entry.guid != command.speaker.guid) {
+        queue_.sendPrivate(command.speaker, UnknownReply);
+        return;
+    }
+    queue_.sendPrivate(command.speaker, entry.attacker.isEmpty()
+                                            ? QStringLiteral("^1You killed yourself last time")
+                                            : QStringLiteral("^1You were last killed by ^2") + entry.attacker
+                                                  + QStringLiteral(" ^1with a ^2") + killWeaponName(entry.weapon));
 }
 
 } // namespace zentravo

@@ -32,9 +32,12 @@ public:
     void showLastKill(const ChatCommand& command);
 
 private:
+    // The parts of the kill, put into words only when he asks.
     struct Entry {
         QString guid; // whose last kill it is
-        QString text;
+        QString attacker;
+        QString weapon; // as the line gives it
+        bool known = false;
     };
     static constexpr int Slots = 51;
 
