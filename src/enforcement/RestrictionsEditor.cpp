@@ -1,5 +1,7 @@
 #include "enforcement/RestrictionsEditor.h"
 
+#include "logs/EditedSetting.h"
+
 #include "core/Config.h"
 #include "core/NumberText.h"
 #include "core/RunState.h"
@@ -88,26 +90,12 @@ QString RestrictionsEditor::warnsLeft(const QString& text)
 
 bool RestrictionsEditor::write(const QString& key, const QString& value)
 {
-    if (state_.ConfigError) {
-        // The file did not load: writing would overwrite what the operator must fix.
-        log_.report(Severity::Error, QStringLiteral("%1 not saved: the settings file has errors").arg(key));
-        return false;
-    }
-    // The file reports its own failures (a missing key, a failed write).
-    return file_.saveValue(key, value);
+    return writeEditedSetting(file_, log_, state_, key, value);
 }
 
 QString RestrictionsEditor::stored(const QString& key) const
 {
-    const auto lines = file_.readLines();
-    if (!lines)
-        return {};
-    const QString separator = QString::fromLatin1(SettingsFile::Separator);
-    for (const QString& line : *lines) {
-        if (line.contains(separator) && SettingsFile::keyOf(line).compare(key, Qt::CaseInsensitive) == 0)
-            return SettingsFile::valueOf(line);
-    }
-    return {};
+    return storedSetting(file_, key);
 }
 
 void RestrictionsEditor::applied()

@@ -1,5 +1,7 @@
 #include "messages/MessageEditor.h"
 
+#include "logs/EditedSetting.h"
+
 #include "core/Clock.h"
 #include "core/Config.h"
 #include "core/NumberText.h"
@@ -161,32 +163,12 @@ bool MessageEditor::setAnnounceModes(const QStringList& values)
 
 bool MessageEditor::write(const QString& key, const QString& value)
 {
-    if (state_.ConfigError) {
-        // The file did not load: writing would overwrite what the operator must fix.
-        log_.report(Severity::Error, QStringLiteral("%1 not saved: the settings file has errors").arg(key));
-        return false;
-    }
-    // The file reports its own failures (a missing key, a failed write).
-    if (!file_.saveValue(key, value))
-        return false;
-    if (stored(key) != SettingsFile::cleanValue(value))
-        log_.report(Severity::Warning,
-                    QStringLiteral("%1 was not stored as typed: the settings file cannot hold \" = \" or characters "
-                                   "outside Windows-1252 in a value").arg(key));
-    return true;
+    return writeEditedSetting(file_, log_, state_, key, value);
 }
 
 QString MessageEditor::stored(const QString& key) const
 {
-    const auto lines = file_.readLines();
-    if (!lines)
-        return {};
-    const QString separator = QString::fromLatin1(SettingsFile::Separator);
-    for (const QString& line : *lines) {
-        if (line.contains(separator) && SettingsFile::keyOf(line).compare(key, Qt::CaseInsensitive) == 0)
-            return SettingsFile::valueOf(line);
-    }
-    return {};
+    return storedSetting(file_, key);
 }
 
 void MessageEditor::applied()
