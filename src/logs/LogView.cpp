@@ -66,15 +66,24 @@ void LogView::trim()
         Q_EMIT removedFromTop(static_cast<int>(first));
         return;
     }
+    // The index loses what is dropped; rebuilding it whole on every trim of a
+    // full, busy view (the server log during a flood of warnings) was the
+    // cost of each report.
+    for (qsizetype i = 0; i < first; ++i)
+        index(lines_[i], -1);
     QList<LogLine> kept;
+    kept.reserve(lines_.size() - first);
+    QString previous;
     for (qsizetype i = first; i < lines_.size(); ++i) {
-        const QString text = lines_[i].text();
-        if (text.isEmpty() || (!kept.isEmpty() && kept.last().text() == text))
+        QString text = lines_[i].text();
+        if (text.isEmpty() || (!kept.isEmpty() && previous == text)) {
+            index(lines_[i], -1);
             continue;
+        }
         kept.append(lines_[i]);
+        previous = std::move(text);
     }
     lines_ = std::move(kept);
-    reindex();
     Q_EMIT contentReset();
 }
 

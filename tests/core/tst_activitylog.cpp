@@ -79,6 +79,29 @@ private Q_SLOTS:
         QCOMPARE(f.serverTexts(), (QStringList{"b", "c"}));
     }
 
+    // What a view answers to containsText() follows its lines through every
+    // trim, in both trimming modes.
+    void lookupFollowsTrims()
+    {
+        for (const LogView::Trim mode : {LogView::Trim::DropRepeats, LogView::Trim::OldestFirst}) {
+            LogView view(mode);
+            view.setLimit(3);
+            for (const char* text : {"a", "b", "b", "c", "d", "e"}) {
+                view.append(LogLine::plain(QLatin1String(text)));
+                view.trim();
+            }
+            QStringList shown;
+            for (const LogLine& line : view.lines())
+                shown << line.text();
+            QStringList found;
+            for (const char* text : {"a", "b", "c", "d", "e"}) {
+                if (view.containsText(QLatin1String(text)))
+                    found << QLatin1String(text);
+            }
+            QCOMPARE(found, shown);
+        }
+    }
+
     // The console keeps one line more than "Console Time"; repeats and empty
     // lines go whenever it is trimmed.
     void consoleKeepsOneLineMoreThanItsLimit_data()
