@@ -334,6 +334,27 @@ void benchLog(const QString& home)
     print("log_lines_per_s_window", windowRate, "lines/s");
     print("log_lines_per_s_replay", replayRate, "lines/s");
 
+    // A calmer mix: one line in three a kill or damage line, the rest chat.
+    {
+        const QByteArray reply = "sayteam;56089378;2;big bad wolf;\x15cover me";
+        const QList<QByteArray> calm = {hit, chat, reply, kill, reply, chat};
+        QByteArray calmLog;
+        for (int i = 0; i < 200'000; ++i)
+            calmLog += QByteArray::number(1765800000 + i) + ' ' + calm[i % calm.size()] + '\n';
+        LogTail calmTail;
+        qint64 calmLines = 0;
+        timer.restart();
+        for (qsizetype end = 10000; end < calmLog.size() + 5000; end += 5000) {
+            const qsizetype stop = std::min(end, calmLog.size());
+            const qsizetype start = std::max<qsizetype>(0, stop - 10000);
+            const QStringList fresh = calmTail.newLines(
+                completeLogLines(HttpAnswer::parse(chunked(calmLog.mid(start, stop - start), start, calmLog.size()), false), 10000));
+            parser.handleBatch(fresh);
+            calmLines += fresh.size();
+        }
+        print("log_lines_per_s_third_combat", calmLines / (timer.nsecsElapsed() / 1e9), "lines/s");
+    }
+
     // The same replay with every automatic rule switched on: a 200-word
     // language list, every weapon forbidden, Second Chance, ping and name
     // checks, greetings; the two fighters listed in their slots.
