@@ -2,6 +2,7 @@
 // every queued line in order with its kind and the player it is bound to,
 // every server-log line, and the ban stored in the player database.
 
+#include "QueuedLines.h"
 #include "enforcement/LanguageFilter.h"
 
 #include "permissions/GroupAssignment.h"
@@ -59,19 +60,7 @@ struct Filtered : ChatFixture {
     // Every queued line in order: its kind, text and the player it is bound to.
     QStringList lines() const
     {
-        QStringList out;
-        for (const QueuedCommand& c : parts.queue.commands()) {
-            QString shown = (c.kind == QueuedCommand::Kind::Removal   ? QStringLiteral("kick ")
-                                 : c.kind == QueuedCommand::Kind::Message ? QStringLiteral("msg ")
-                                                                           : QStringLiteral("other "))
-                + c.text;
-            if (c.target)
-                shown += QStringLiteral(" -> %1/%2").arg(QString::number(c.target->slot), c.target->guid);
-            if (c.requester != Requester::program())
-                shown += QStringLiteral(" (not the program's)");
-            out << shown;
-        }
-        return out;
+        return queuedLines(parts.queue);
     }
     QString storedGroup(const char* guid)
     {

@@ -2,6 +2,7 @@
 // the log parser, every queued line in order with the player it is bound
 // to, and every server-log line.
 
+#include "QueuedLines.h"
 #include "enforcement/SecondChance.h"
 
 #include "WiredParts.h"
@@ -72,19 +73,7 @@ struct Guarded : WiredParts {
     // Every queued line in order: its kind, text and the player it is bound to.
     QStringList queued() const
     {
-        QStringList out;
-        for (const QueuedCommand& c : parts.queue.commands()) {
-            QString shown = (c.kind == QueuedCommand::Kind::Removal ? QStringLiteral("kick ")
-                                 : c.kind == QueuedCommand::Kind::Message ? QStringLiteral("msg ")
-                                                                           : QStringLiteral("other "))
-                + c.text;
-            if (c.target)
-                shown += QStringLiteral(" -> %1/%2").arg(QString::number(c.target->slot), c.target->guid);
-            if (c.requester != Requester::program())
-                shown += QStringLiteral(" (not the program's)");
-            out << shown;
-        }
-        return out;
+        return queuedLines(parts.queue);
     }
 };
 

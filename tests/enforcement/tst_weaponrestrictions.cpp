@@ -3,6 +3,7 @@
 // every server-log line; the item tests; the editor behind the page and
 // what it writes to Settings.txt.
 
+#include "QueuedLines.h"
 #include "enforcement/RestrictedItems.h"
 #include "enforcement/RestrictionsEditor.h"
 #include "enforcement/SecondChance.h"
@@ -93,19 +94,7 @@ struct Restricted : WiredParts {
     // Every queued line in order: its kind, text and the player it is bound to.
     QStringList queued() const
     {
-        QStringList out;
-        for (const QueuedCommand& c : parts.queue.commands()) {
-            QString shown = (c.kind == QueuedCommand::Kind::Removal ? QStringLiteral("kick ")
-                                 : c.kind == QueuedCommand::Kind::Message ? QStringLiteral("msg ")
-                                                                           : QStringLiteral("other "))
-                + c.text;
-            if (c.target)
-                shown += QStringLiteral(" -> %1/%2").arg(QString::number(c.target->slot), c.target->guid);
-            if (c.requester != Requester::program())
-                shown += QStringLiteral(" (not the program's)");
-            out << shown;
-        }
-        return out;
+        return queuedLines(parts.queue);
     }
 };
 

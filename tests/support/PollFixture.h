@@ -4,6 +4,7 @@
 // act on listed players registered; what they queue, one line per command
 // with its kind and the player it is bound to, and what they report.
 
+#include "QueuedLines.h"
 #include "enforcement/NameChecks.h"
 #include "enforcement/PingKicker.h"
 #include "enforcement/ReservedSlot.h"
@@ -70,17 +71,7 @@ struct PollFixture : WiredParts {
     // Every queued line in order: its kind, its text and the player it is bound to.
     QStringList queued() const
     {
-        QStringList out;
-        for (const QueuedCommand& c : parts.queue.commands()) {
-            QString shown = (c.kind == QueuedCommand::Kind::Removal   ? QStringLiteral("kick ")
-                                 : c.kind == QueuedCommand::Kind::Message ? QStringLiteral("msg ")
-                                                                           : QStringLiteral("other "))
-                + c.text;
-            if (c.target)
-                shown += QStringLiteral(" -> %1/%2").arg(QString::number(c.target->slot), c.target->guid);
-            out << shown;
-        }
-        return out;
+        return queuedLines(parts.queue, false);
     }
     // What one reply queued, in queue order (lines put at the front too).
     QStringList pollQueued(const QStringList& players, bool democlient = true)
