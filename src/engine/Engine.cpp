@@ -9,6 +9,8 @@
 #include "enforcement/RestrictionsEditor.h"
 #include "messages/WelcomeEditor.h"
 #include "messages/WelcomeMessage.h"
+#include "maps/NextMap.h"
+#include "maps/Playlists.h"
 #include "core/ChatCommands.h"
 #include "core/Clock.h"
 #include "core/Prompts.h"
@@ -101,6 +103,16 @@ Moderation& Engine::moderation()
 ReservedSlot& Engine::reservedSlot()
 {
     return *parts_->registry.find<ReservedSlot>();
+}
+
+NextMap& Engine::nextMap()
+{
+    return *parts_->registry.find<NextMap>();
+}
+
+Playlists& Engine::playlists()
+{
+    return *parts_->registry.find<Playlists>();
 }
 
 GroupAssignment& Engine::groupAssignment()

@@ -19,6 +19,8 @@ class LogParser;
 class Moderation;
 class LanguageFilterEditor;
 class MessageEditor;
+class NextMap;
+class Playlists;
 class OnlineList;
 class OperatorModeration;
 class PermissionEditor;
@@ -125,6 +127,9 @@ public:
     LanguageFilterEditor& languageFilterEditor() { return *languageFilterEditor_; }
     WelcomeEditor& welcomeEditor() { return *welcomeEditor_; }
     ReservedSlot& reservedSlot();
+    // The forced next map and the default rotation; the playlists.
+    NextMap& nextMap();
+    Playlists& playlists();
     LogDownloader& downloader() { return downloader_; }
     LogParser& parser() { return parser_; }
     RunState& runState() { return state_; }

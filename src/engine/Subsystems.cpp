@@ -8,6 +8,8 @@
 #include "enforcement/WeaponRestrictions.h"
 #include "logs/ChatArchive.h"
 #include "logs/KillFeed.h"
+#include "maps/NextMap.h"
+#include "maps/Playlists.h"
 #include "messages/Rules.h"
 #include "messages/TimedMessages.h"
 #include "messages/WelcomeMessage.h"
@@ -53,6 +55,9 @@ void registerSubsystems(EngineParts& parts)
     registry.add(std::make_unique<WeaponRestrictions>(context, secondChance.warnings()));
     registry.add(std::make_unique<TimedMessages>(context));
     registry.add(std::make_unique<Rules>(context));
+    // The next map first: the playlists' map start asks it whether the forced map was reached.
+    NextMap& nextMap = registry.add(std::make_unique<NextMap>(context, parts.settings));
+    registry.add(std::make_unique<Playlists>(context, parts.settings, nextMap));
     // Clears PlayerListChanged when a batch ends: whoever reads it then is added above.
     registry.add(std::make_unique<PresenceTracker>(context));
 }

@@ -65,6 +65,37 @@ void CommandQueue::shutDown()
     shutDown_ = true;
     timer_->stop();
     commands_.clear();
+    if (finalCommand_ && !state_.ConfigError) {
+        const QString text = finalCommand_->text;
+        finalCommand_.reset(); // once, though shut-down runs twice
+        sink_.sendCommand(text);
+    }
+}
+
+namespace {
+
+// "name value" -> "name"; a query (the name alone) has no value.
+QString variableName(const QString& text)
+{
+    return text.section(u' ', 0, 0);
+}
+
+bool setsVariable(const QueuedCommand& command, const QString& name)
+{
+    return command.kind == QueuedCommand::Kind::ServerVariable && command.text.contains(u' ')
+        && variableName(command.text).compare(name, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void CommandQueue::setVariable(const QueuedCommand& command, Placement placement)
+{
+    const QString name = variableName(command.text);
+    commands_.removeIf([&](const QueuedCommand& waiting) { return setsVariable(waiting, name); });
+    if (placement == Placement::Front)
+        prepend(command);
+    else
+        append(command);
 }
 
 void CommandQueue::pump()

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace zentravo {
 
@@ -38,6 +39,15 @@ public:
     void append(const QueuedCommand& command) { commands_.append(command); }
     // Goes before every line already waiting.
     void prepend(const QueuedCommand& command) { commands_.prepend(command); }
+    // Where a server variable's new value goes.
+    enum class Placement { Back, Front };
+    // Sets a server variable: a setting of the same variable still waiting
+    // is dropped first, so an older value is never sent after a newer one.
+    // Queries of the variable (its name alone) stay.
+    void setVariable(const QueuedCommand& command, Placement placement);
+    // Sent straight away when the queue shuts down, after the waiting lines
+    // are discarded: what the server must be left with when the program ends.
+    void setFinalCommand(const QueuedCommand& command) { finalCommand_ = command; }
     const QList<QueuedCommand>& commands() const { return commands_; }
     bool isEmpty() const { return commands_.isEmpty(); }
 
@@ -83,6 +93,7 @@ private:
     int ruleCount_ = 0;
     bool ruleLineSkip_ = false; // the last line sent was a throttled rule line
     bool shutDown_ = false;
+    std::optional<QueuedCommand> finalCommand_;
 };
 
 } // namespace zentravo

@@ -3,6 +3,7 @@
 #include "core/LogListener.h"
 #include "core/PlayerRef.h"
 #include "core/Subsystem.h"
+#include "link/QueuedCommand.h"
 
 #include <QObject>
 #include <QString>
@@ -55,11 +56,13 @@ public:
     // Says the next map in game.
     void displayNextMap();
 
-    // The codes left out of the default rotation, single-spaced, table order.
+    // Whether table row `row` (1..26) is in the default rotation.
+    bool inDefaultRotation(int row) const;
+    // The codes left out of the default rotation, single-spaced.
     QString defaultExclusions() const { return defaultExclusions_; }
-    // Stores new default exclusions under "Default Maps" at once (unknown
-    // codes and empty tokens dropped) and lets go of any forced map; the
-    // exclusion line follows through sendDefaultExclusions().
+    // Stores new default exclusions under "Default Maps" at once (empty
+    // tokens dropped) and lets go of any forced map; the exclusion line
+    // follows through sendDefaultExclusions().
     void saveDefaultExclusions(const QString& codes);
     // Appends the default exclusion line.
     void sendDefaultExclusions();
@@ -83,7 +86,9 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void sendExclusions(const QString& list, bool front);
+    void force(int row, const Requester& requester);
+    void setDefaultRotation(const Requester& requester);
+    void displayNextMap(const Requester& requester);
 
     CommandQueue& queue_;
     ActivityLog& log_;

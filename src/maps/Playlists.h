@@ -3,6 +3,7 @@
 #include "core/LogListener.h"
 #include "core/PlayerRef.h"
 #include "core/Subsystem.h"
+#include "link/QueuedCommand.h"
 #include "maps/PlaylistTable.h"
 
 #include <QObject>
@@ -83,15 +84,15 @@ Q_SIGNALS:
     void pendingReached();
 
 private:
-    bool apply(int number, int mapRow, bool announce);
-    void sendTacticalExclusion(bool singleBlank);
+    void apply(int number, int mapRow, const PlayerRef& requester, const Requester& by);
+    void sendNextPlaylist(const Requester& by);
+    void queueTacticalExclusion(const QString& value, const Requester& by);
     void tacticalTick();
-    void queueVariable(const QString& name, const QString& value, bool front);
 
-    const RunState& runState_;
     RunState& state_;
     CommandQueue& queue_;
     ActivityLog& log_;
+    const Config& config_;
     SettingsFile& settings_;
     NextMap& nextMap_;
     std::unique_ptr<Timer> tacticalTimer_;
