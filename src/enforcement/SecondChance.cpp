@@ -12,6 +12,7 @@
 
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -39,9 +40,20 @@ std::optional<double> decimalOf(QStringView text)
     }
     if (!digits)
         return std::nullopt;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(trimmed, &ok);
-    if (!ok || !std::isfinite(value))
+    // Every damage line passes here: a locale-aware conversion was a tenth of
+    // the whole line's cost. The text is plain ASCII by now.
+    char ascii[64];
+    QStringView number = trimmed.startsWith(u'+') ? trimmed.mid(1) : trimmed;
+    if (number.size() >= qsizetype(sizeof ascii)) {
+        bool ok = false;
+        const double value = QLocale::c().toDouble(trimmed, &ok);
+        return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+    }
+    for (qsizetype i = 0; i < number.size(); ++i)
+        ascii[i] = char(number[i].unicode());
+    double value = 0;
+    const auto [end, error] = std::from_chars(ascii, ascii + number.size(), value);
+    if (error != std::errc() || end != ascii + number.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
 }
@@ -61,8 +73,15 @@ int clampedHealth(double value, int ceiling)
 // The line's stamp (its first word) with every ":" removed.
 QString stampOf(const QString& line)
 {
-    QString stamp = QStringView(line).trimmed().toString().section(u' ', 0, 0);
-    stamp.remove(u':');
+    QStringView first = QStringView(line).trimmed();
+    if (const qsizetype space = first.indexOf(u' '); space >= 0)
+        first = first.first(space);
+    QString stamp;
+    stamp.reserve(first.size());
+    for (const QChar c : first) {
+        if (c != u':')
+            stamp.append(c);
+    }
     return stamp;
 }
 

@@ -15,7 +15,8 @@ namespace zentravo {
 
 ActivityLog::ActivityLog(const Clock& clock, const Config& config, const RunState& state, QString logsDir)
     : clock_(clock), config_(config), state_(state), logsDir_(std::move(logsDir)),
-      serverView_(LogView::Trim::DropRepeats, QLatin1String(Banner)), consoleView_(LogView::Trim::DropRepeats),
+      serverView_(LogView::Trim::DropRepeats, QLatin1String(Banner), LogView::Lookup::None),
+      consoleView_(LogView::Trim::DropRepeats, {}, LogView::Lookup::None),
       chatView_(LogView::Trim::OldestFirst)
 {
     applyLimits();

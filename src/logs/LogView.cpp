@@ -16,7 +16,10 @@ QString LogLine::text() const
     return all;
 }
 
-LogView::LogView(Trim trim, QString banner) : trim_(trim), banner_(std::move(banner)) {}
+LogView::LogView(Trim trim, QString banner, Lookup lookup)
+    : trim_(trim), banner_(std::move(banner)), lookup_(lookup)
+{
+}
 
 void LogView::setLimit(int limit, int keep)
 {
@@ -26,7 +29,7 @@ void LogView::setLimit(int limit, int keep)
 
 void LogView::index(const LogLine& line, int delta)
 {
-    if (!line.searchable)
+    if (!line.searchable || lookup_ == Lookup::None)
         return;
     const QString text = line.text();
     const auto it = texts_.find(text);
@@ -66,37 +69,47 @@ void LogView::trim()
         Q_EMIT removedFromTop(static_cast<int>(first));
         return;
     }
-    // The index loses what is dropped; rebuilding it whole on every trim of a
-    // full, busy view (the server log during a flood of warnings) was the
-    // cost of each report.
+    // Lines up to clean_ were already freed of repeats by an earlier trim:
+    // only what arrived since is compared, so a trim of a full, busy view (the
+    // server log during a flood of warnings) costs the new lines, not the view.
     for (qsizetype i = 0; i < first; ++i)
         index(lines_[i], -1);
-    QList<LogLine> kept;
-    kept.reserve(lines_.size() - first);
-    QString previous;
-    for (qsizetype i = first; i < lines_.size(); ++i) {
+    lines_.remove(0, first);
+    const qsizetype start = std::max<qsizetype>(0, clean_ - first);
+    qsizetype out = start;
+    QString previous = out > 0 ? lines_[out - 1].text() : QString();
+    for (qsizetype i = start; i < lines_.size(); ++i) {
         QString text = lines_[i].text();
-        if (text.isEmpty() || (!kept.isEmpty() && previous == text)) {
+        if (text.isEmpty() || (out > 0 && previous == text)) {
             index(lines_[i], -1);
             continue;
         }
-        kept.append(lines_[i]);
+        if (out != i)
+            lines_[out] = std::move(lines_[i]);
+        ++out;
         previous = std::move(text);
     }
-    lines_ = std::move(kept);
-    Q_EMIT contentReset();
+    const bool repeatsDropped = out != lines_.size();
+    lines_.resize(out);
+    clean_ = lines_.size();
+    if (repeatsDropped)
+        Q_EMIT contentReset();
+    else if (first > 0)
+        Q_EMIT removedFromTop(static_cast<int>(first));
 }
 
 void LogView::clear()
 {
     lines_.clear();
     texts_.clear();
+    clean_ = 0;
     Q_EMIT contentReset();
 }
 
 void LogView::replace(QList<LogLine> lines)
 {
     lines_ = std::move(lines);
+    clean_ = 0;
     reindex();
     trim();
     Q_EMIT contentReset();

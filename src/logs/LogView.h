@@ -42,10 +42,16 @@ public:
         OldestFirst,   // drop the oldest lines only
     };
 
-    LogView(Trim trim, QString banner = {});
+    enum class Lookup {
+        ByText, // containsText() answers; every line's text is kept in a hash
+        None,   // nobody asks: appending and trimming skip the hash
+    };
+
+    LogView(Trim trim, QString banner = {}, Lookup lookup = Lookup::ByText);
 
     const QList<LogLine>& lines() const { return lines_; }
-    // Whether a line with exactly this text is in the view.
+    // Whether a line with exactly this text is in the view (views built with
+    // Lookup::None always answer false).
     bool containsText(const QString& text) const { return texts_.contains(text); }
     const QString& banner() const { return banner_; }
     int limit() const { return limit_; }
@@ -70,12 +76,14 @@ Q_SIGNALS:
 private:
     Trim trim_;
     QString banner_;
+    Lookup lookup_;
     int limit_ = 100;
     int keep_ = 100;
     void index(const LogLine& line, int delta);
     void reindex();
 
     QList<LogLine> lines_;
+    qsizetype clean_ = 0; // leading lines already without empty lines and repeats
     QHash<QString, int> texts_; // line text -> how many lines hold it
 };
 

@@ -102,6 +102,47 @@ private Q_SLOTS:
         }
     }
 
+    // A window follows a view only through its signals: replaying them must
+    // give the view's lines after every trim, whichever lines a trim drops
+    // (from the top, repeats among the newest, a repeat of the last kept line).
+    void signalsFollowTheLines_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QStringList>("kept");
+        const QStringList flood{"a", "b", "c", "d", "d", "", "e", "e", "e", "f", "f", "g"};
+        QTest::newRow("drop repeats") << int(LogView::Trim::DropRepeats) << flood << QStringList{"f", "g"};
+        QTest::newRow("oldest first") << int(LogView::Trim::OldestFirst) << flood << QStringList{"f", "f", "g"};
+        QTest::newRow("repeat of the last kept line")
+            << int(LogView::Trim::DropRepeats) << QStringList{"a", "b", "c", "d", "d", "d", "e"} << QStringList{"d", "e"};
+    }
+    void signalsFollowTheLines()
+    {
+        QFETCH(int, mode);
+        QFETCH(QStringList, sent);
+        QFETCH(QStringList, kept);
+        LogView view{LogView::Trim(mode)};
+        view.setLimit(3);
+        QStringList mirror;
+        connect(&view, &LogView::lineAppended, this, [&](const LogLine& line) { mirror << line.text(); });
+        connect(&view, &LogView::removedFromTop, this, [&](int count) { mirror.remove(0, count); });
+        connect(&view, &LogView::contentReset, this, [&] {
+            mirror.clear();
+            for (const LogLine& line : view.lines())
+                mirror << line.text();
+        });
+        QStringList shown;
+        for (const QString& text : sent) {
+            view.append(LogLine::plain(text));
+            view.trim();
+            shown.clear();
+            for (const LogLine& line : view.lines())
+                shown << line.text();
+            QCOMPARE(mirror, shown);
+        }
+        QCOMPARE(shown, kept);
+    }
+
     // The console keeps one line more than "Console Time"; repeats and empty
     // lines go whenever it is trimmed.
     void consoleKeepsOneLineMoreThanItsLimit_data()
