@@ -174,8 +174,11 @@ void NextMap::settingsApplied()
 
 void NextMap::started()
 {
+    // Behind the start-up queries and announcements: the server is asked
+    // what it runs before it is told what to rotate.
     nextMap_ = Default;
-    setDefaultRotation();
+    queue_.setVariable(exclusionLine(defaultExclusions_, Requester::program()), CommandQueue::Placement::Back);
+    Q_EMIT changed();
 }
 
 void NextMap::shuttingDown()
