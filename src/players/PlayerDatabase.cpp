@@ -8,6 +8,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace zentravo {
 
 namespace {
@@ -601,19 +603,8 @@ bool PlayerDatabase::eachRecord(const RecordFilter& filter, const std::function<
     }
     const QString piece = filter.namePiece;
     if (!piece.isEmpty()) {
-        // The engines fold only ASCII letters for LIKE (SQLite) or by their
-        // locale (ILIKE): another cased letter matches any one character
-        // here and the exact test follows below.
-        QString pattern = QStringLiteral("%");
-        for (const QChar c : piece) {
-            if (c == u'!' || c == u'%' || c == u'_')
-                pattern += u'!';
-            pattern += c.unicode() > 0x7f && c.toLower() != c.toUpper() ? QChar(u'_') : c;
-        }
-        pattern += u'%';
-        conditions.append(engine() == Engine::SQLite ? QStringLiteral("UserName LIKE ? ESCAPE '!'")
-                                                     : QStringLiteral("UserName ILIKE ? ESCAPE '!'"));
-        values.append(pattern);
+        conditions.append(containsCondition(QStringLiteral("UserName")));
+        values.append(containsPattern(piece));
     }
     const QString where = conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(u" AND ");
     auto q = exec(QStringLiteral("SELECT %1 FROM playerdb%2 ORDER BY ID").arg(playerdb::recordColumns(engine()), where),
@@ -636,6 +627,141 @@ bool PlayerDatabase::eachRecord(const RecordFilter& filter, const std::function<
         take(r);
     }
     return !q->lastError().isValid();
+}
+
+QString PlayerDatabase::containsCondition(const QString& column) const
+{
+    return engine() == Engine::SQLite ? QStringLiteral("%1 LIKE ? ESCAPE '!'").arg(column)
+                                      : QStringLiteral("%1 ILIKE ? ESCAPE '!'").arg(column);
+}
+
+// The engines fold only ASCII letters for LIKE (SQLite) or by their locale
+// (ILIKE): another cased letter matches any one character here, and the
+// caller tests the rows found exactly.
+QString PlayerDatabase::containsPattern(const QString& piece)
+{
+    QString pattern = QStringLiteral("%");
+    for (const QChar c : piece) {
+        if (c == u'!' || c == u'%' || c == u'_')
+            pattern += u'!';
+        pattern += c.unicode() > 0x7f && c.toLower() != c.toUpper() ? QChar(u'_') : c;
+    }
+    return pattern + u'%';
+}
+
+namespace {
+
+QString orderColumn(PlayerDatabase::ListOrder::Column column)
+{
+    using Order = PlayerDatabase::ListOrder;
+    switch (column) {
+    case Order::Id:
+        break;
+    case Order::UserName:
+        return QStringLiteral("UserName");
+    case Order::Group:
+        return QStringLiteral("\"Group\"");
+    case Order::Guid:
+        return QStringLiteral("guid");
+    case Order::FirstSeen:
+        return QStringLiteral("FirstSeen");
+    case Order::LastSeen:
+        return QStringLiteral("lastseen");
+    case Order::Server:
+        return QStringLiteral("Server");
+    }
+    return QStringLiteral("ID");
+}
+
+// Whether a listed row really holds the piece (the patterns may let a few more through).
+bool holdsPiece(const PlayerDatabase::ListedRecord& r, const QString& piece)
+{
+    return piece.isEmpty() || r.userName.contains(piece, Qt::CaseInsensitive) || r.guid.contains(piece, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QString PlayerDatabase::listWhere(const ListOrder& order, QVariantList* values) const
+{
+    if (order.piece.isEmpty())
+        return QString();
+    const QString pattern = containsPattern(order.piece);
+    values->append(pattern);
+    values->append(pattern);
+    return QStringLiteral(" WHERE (%1 OR %2)").arg(containsCondition(QStringLiteral("UserName")),
+                                                  containsCondition(QStringLiteral("guid")));
+}
+
+std::optional<PlayerDatabase::ListPage> PlayerDatabase::listPage(const ListOrder& order, int offset, int limit)
+{
+    if (!location_ || offset < 0 || limit <= 0)
+        return std::nullopt;
+    QVariantList values;
+    const QString where = listWhere(order, &values);
+    const QString direction = order.descending ? QStringLiteral(" DESC") : QString();
+    const QString column = orderColumn(order.column);
+    // Ties by ID give every row one place, so pages neither repeat nor skip
+    // rows; the GUID is unique and needs none.
+    QString by = column + direction;
+    if (order.column != ListOrder::Id && order.column != ListOrder::Guid)
+        by += QStringLiteral(", ID") + direction;
+    values.append(limit);
+    values.append(offset);
+    auto q = exec(QStringLiteral("SELECT %1 FROM playerdb%2 ORDER BY %3 LIMIT ? OFFSET ?")
+                      .arg(playerdb::recordColumns(engine()), where, by),
+                  values);
+    if (!q)
+        return std::nullopt;
+    ListPage page;
+    ListedRecord r;
+    while (q->next()) {
+        ++page.scanned;
+        r.id = q->value(0).toInt();
+        r.userName = q->value(1).toString();
+        r.group = q->value(2).toString();
+        r.guid = q->value(3).toString();
+        if (!holdsPiece(r, order.piece))
+            continue;
+        r.firstSeen = q->value(4).isNull() ? QString() : firstSeenText(q->value(4));
+        r.lastSeen = q->value(5).isNull() ? QString() : firstSeenText(q->value(5));
+        r.server = q->value(6).toString();
+        r.kills = number(q->value(7));
+        r.deaths = number(q->value(8));
+        page.records.append(r);
+    }
+    if (q->lastError().isValid())
+        return std::nullopt;
+    return page;
+}
+
+std::optional<int> PlayerDatabase::listCount(const ListOrder& order)
+{
+    if (!location_)
+        return std::nullopt;
+    QVariantList values;
+    const QString where = listWhere(order, &values);
+    const bool exact = std::none_of(order.piece.cbegin(), order.piece.cend(),
+                                    [](QChar c) { return c.unicode() > 0x7f && c.toLower() != c.toUpper(); });
+    if (exact) {
+        auto q = exec(QStringLiteral("SELECT COUNT(*) FROM playerdb%1").arg(where), values);
+        if (!q || !q->next())
+            return std::nullopt;
+        return q->value(0).toInt();
+    }
+    // A piece the pattern cannot say exactly: the rows it lets through are tested one by one.
+    auto q = exec(QStringLiteral("SELECT ID, UserName, \"Group\", guid FROM playerdb%1").arg(where), values);
+    if (!q)
+        return std::nullopt;
+    int count = 0;
+    ListedRecord r;
+    while (q->next()) {
+        r.userName = q->value(1).toString();
+        r.guid = q->value(3).toString();
+        count += holdsPiece(r, order.piece) ? 1 : 0;
+    }
+    if (q->lastError().isValid())
+        return std::nullopt;
+    return count;
 }
 
 QList<QPair<int, int>> PlayerDatabase::idsByKills()

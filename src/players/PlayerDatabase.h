@@ -87,6 +87,27 @@ public:
     // Hands the matching records to take in ID order, one at a time, without
     // holding them all; false on a database error.
     bool eachRecord(const RecordFilter& filter, const std::function<void(const ListedRecord&)>& take);
+
+    // One page of the records as a list shows them: ordered by a column (ties
+    // by ID), optionally only those whose name or GUID holds a piece. The
+    // order runs on an index, so a page costs the same at any table size.
+    struct ListOrder {
+        enum Column { Id, UserName, Group, Guid, FirstSeen, LastSeen, Server };
+        Column column = Id;
+        bool descending = false;
+        QString piece; // a piece of UserName or guid, letter case ignored, taken literally; "" = all
+
+        friend bool operator==(const ListOrder&, const ListOrder&) = default;
+    };
+    struct ListPage {
+        QList<ListedRecord> records;
+        int scanned = 0; // rows the page went through: the next page starts after them
+    };
+    // Records from place `offset` of the order on, at most `limit` rows
+    // scanned; nothing on a database error.
+    std::optional<ListPage> listPage(const ListOrder& order, int offset, int limit);
+    // How many records the order lists; nothing on a database error.
+    std::optional<int> listCount(const ListOrder& order);
     QList<QPair<int, int>> idsByKills(); // most kills first, ties by ID; empty kills count as 0
 
     // Kills and deaths to add to the record of each GUID.
@@ -121,6 +142,11 @@ private:
     int intAt(const QString& column, int id);
     int changeRecord(const QString& sql, const QVariantList& values);
     QString nowText() const;
+    // "column LIKE ?" in the engine's case-blind form, and its pattern for "holds piece".
+    QString containsCondition(const QString& column) const;
+    static QString containsPattern(const QString& piece);
+    // " WHERE ..." of a listing, its values appended; "" when it lists every record.
+    QString listWhere(const ListOrder& order, QVariantList* values) const;
     // The records looked up within the last second: a status poll asks for a
     // player's ID, group and first-seen time in turn, and chat commands ask
     // for the speaker's group, so one query answers each player once. Any

@@ -36,11 +36,18 @@ inline QString createTable(Engine engine)
         .arg(id);
 }
 
-// The GUID index makes the per-poll look-up quick and refuses a second record for a GUID.
+// The GUID index makes the per-poll look-up quick and refuses a second record
+// for a GUID. The (column, ID) indexes let the player log page through the
+// table in any column's order without sorting it.
 inline QStringList createIndexes()
 {
     return {QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS playerdb_guid ON playerdb (guid)"),
-            QStringLiteral("CREATE INDEX IF NOT EXISTS playerdb_kills ON playerdb (kills)")};
+            QStringLiteral("CREATE INDEX IF NOT EXISTS playerdb_kills ON playerdb (kills)"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS playerdb_list_name ON playerdb (UserName, ID)"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS playerdb_list_group ON playerdb (\"Group\", ID)"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS playerdb_list_first ON playerdb (FirstSeen, ID)"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS playerdb_list_last ON playerdb (lastseen, ID)"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS playerdb_list_server ON playerdb (Server, ID)")};
 }
 
 // Succeeds on a table offering every column the program reads or writes.
