@@ -1,5 +1,7 @@
 #include "app/GameEventPrinter.h"
 
+#include "app/ConsoleLine.h"
+
 #include "logs/KillFeed.h"
 
 namespace zentravo {
@@ -30,8 +32,7 @@ void GameEventPrinter::killReported(const CombatEvent& kill)
 
 void GameEventPrinter::print(const QString& text)
 {
-    std::fprintf(out_, "game %s\n", text.toLocal8Bit().constData());
-    std::fflush(out_);
+    printLine(out_, QStringLiteral("game ") + text, Severity::Info, journal_);
 }
 
 } // namespace zentravo

@@ -12,7 +12,8 @@ namespace zentravo {
 // "the world".
 class GameEventPrinter final : public LogListener {
 public:
-    explicit GameEventPrinter(std::FILE* out) : out_(out) {}
+    // journal: the stream is the systemd journal (lines carry a priority).
+    GameEventPrinter(std::FILE* out, bool journal) : out_(out), journal_(journal) {}
 
     void playerJoined(const PresenceChange& change) override;
     void playerLeft(const PresenceChange& change) override;
@@ -22,6 +23,7 @@ private:
     void print(const QString& text);
 
     std::FILE* out_;
+    bool journal_;
 };
 
 } // namespace zentravo

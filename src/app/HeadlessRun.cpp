@@ -1,5 +1,6 @@
 #include "app/HeadlessRun.h"
 
+#include "app/ConsoleLine.h"
 #include "engine/Engine.h"
 #include "link/RconTransport.h"
 #include "logfeed/LogParser.h"
@@ -8,26 +9,24 @@
 namespace zentravo {
 
 HeadlessRun::HeadlessRun(Engine& engine, std::FILE* out, std::FILE* err, QObject* parent)
-    : QObject(parent), engine_(engine), out_(out), err_(err), gameEvents_(out)
+    : QObject(parent), engine_(engine), out_(out), err_(err), outJournal_(isJournalStream(out)),
+      errJournal_(isJournalStream(err)), gameEvents_(out, outJournal_)
 {
-    connect(&engine_.log(), &ActivityLog::reported, this, [this](const QString& line, Severity) {
-        std::fprintf(out_, "%s\n", line.toLocal8Bit().constData());
-        std::fflush(out_);
+    // One line per report, each with its severity when the journal reads it.
+    connect(&engine_.log(), &ActivityLog::reported, this, [this](const QString& line, Severity severity) {
+        printLine(out_, line, severity, outJournal_);
     });
     // The game as it happens: chat as the chat view shows it; joins, quits and kills.
     connect(&engine_.log().chatView(), &LogView::lineAppended, this, [this](const LogLine& line) {
-        std::fprintf(out_, "chat %s\n", line.text().toLocal8Bit().constData());
-        std::fflush(out_);
+        printLine(out_, QStringLiteral("chat ") + line.text(), Severity::Info, outJournal_);
     });
     // What the program says and does on the server: replies, messages, kicks.
     connect(&engine_.transport(), &RconTransport::commandSent, this, [this](const QString& command) {
-        std::fprintf(out_, "sent %s\n", command.toLocal8Bit().constData());
-        std::fflush(out_);
+        printLine(out_, QStringLiteral("sent ") + command, Severity::Info, outJournal_);
     });
     engine_.parser().addListener(&gameEvents_);
     connect(&engine_, &Engine::configErrorRaised, this, [this](const QString& reason) {
-        std::fprintf(err_, "critical error: %s\n", reason.toLocal8Bit().constData());
-        std::fflush(err_);
+        printLine(err_, QStringLiteral("critical error: ") + reason, Severity::Error, errJournal_);
         if (!exiting_) {
             exiting_ = true;
             Q_EMIT exitRequested(CriticalErrorExit);

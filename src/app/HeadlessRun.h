@@ -10,9 +10,10 @@ namespace zentravo {
 
 class Engine;
 
-// The engine without a window: every report is printed as it is logged, and
-// any way into the critical error state ends the run with status 2, so a
-// daemon never looks alive while doing nothing.
+// The engine without a window: every report is printed as it is logged, one
+// line each (with its severity for the systemd journal), and any way into the
+// critical error state ends the run with status 2, so a daemon never looks
+// alive while doing nothing.
 class HeadlessRun : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +32,8 @@ private:
     Engine& engine_;
     std::FILE* out_;
     std::FILE* err_;
+    bool outJournal_;
+    bool errJournal_;
     GameEventPrinter gameEvents_;
     bool exiting_ = false;
 };

@@ -1,3 +1,4 @@
+#include "app/ConsoleLine.h"
 #include "app/Options.h"
 
 #include "TestSupport.h"
@@ -7,6 +8,8 @@
 #include <QTest>
 
 #include <csignal>
+
+#include <sys/stat.h>
 
 using namespace zentravo;
 using namespace zentravo::test;
@@ -78,6 +81,40 @@ private Q_SLOTS:
         QCOMPARE(options.home, home);
         QCOMPARE(options.logHost, logHost);
         QCOMPARE(int(options.logPort), logPort);
+    }
+
+    // Every report is one line of plain text; for the journal it carries its priority.
+    void consoleLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Severity>("severity");
+        QTest::addColumn<bool>("journal");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("terminal") << "[21:30:01] Read Config File" << Severity::Error << false
+                                  << QByteArray("[21:30:01] Read Config File\n");
+        QTest::newRow("journal error") << "Critical Error!" << Severity::Error << true << QByteArray("<3>Critical Error!\n");
+        QTest::newRow("journal warning") << "timeout" << Severity::Warning << true << QByteArray("<4>timeout\n");
+        QTest::newRow("journal notice") << "banned" << Severity::Notice << true << QByteArray("<5>banned\n");
+        QTest::newRow("journal info") << "chat hi" << Severity::Info << true << QByteArray("<6>chat hi\n");
+        QTest::newRow("colour codes") << "^1Friday ^7Night^8 ^9TDM^" << Severity::Info << false
+                                      << QByteArray("Friday Night^8 ^9TDM^\n");
+        QTest::newRow("console reply") << "Command Executed\r\n\"sv_hostname\" is: \"^1X^7\"\r\n\r\n  \r\nlast\r\n"
+                                       << Severity::Info << true
+                                       << QByteArray("<6>Command Executed | \"sv_hostname\" is: \"X\" | last\n");
+        QTest::newRow("bare line ends") << "one\rtwo\nthree" << Severity::Info << false
+                                        << QByteArray("one | two | three\n");
+        QTest::newRow("control characters") << "a\x07" "b\x1b[31mc\x1f" "d" << Severity::Warning << true
+                                            << QByteArray("<4>a?b?[31mc?d\n");
+        QTest::newRow("not Latin-1") << QString::fromUtf8("Sp\xc3\xa4tz \xe2\x82\xac") << Severity::Info << false
+                                     << QByteArray("Sp\xc3\xa4tz \xe2\x82\xac\n");
+    }
+    void consoleLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(Severity, severity);
+        QFETCH(bool, journal);
+        QFETCH(QByteArray, line);
+        QCOMPARE(consoleLine(text, severity, journal), line);
     }
 
     void helpVersionAndBadArguments()
@@ -218,6 +255,60 @@ private Q_SLOTS:
         QVERIFY(run.err.contains("critical error:"));
         QVERIFY(run.err.contains("Error Loading Database!"));
         QCOMPARE(readAll(home.path() + QStringLiteral("/Data/players.mdb")), jet); // never touched
+    }
+
+    // Under systemd the output stream is named in JOURNAL_STREAM: lines carry
+    // their priority there, and only there (an output redirected elsewhere
+    // inherits the variable but is not the journal).
+    void journalPrioritiesOnlyOnTheJournalStream_data()
+    {
+        QTest::addColumn<bool>("journal");
+        QTest::newRow("the journal") << true;
+        QTest::newRow("redirected") << false;
+    }
+    void journalPrioritiesOnlyOnTheJournalStream()
+    {
+        QFETCH(bool, journal);
+        TestHome home;
+        QCOMPARE(runTool(configureArgs(home.path())).exitCode, 0);
+        QByteArray broken = home.settings();
+        broken.replace("Console Time = 100\r\n", "");
+        home.setSettings(broken);
+        const QString outPath = home.path() + QStringLiteral("/out.txt");
+        QVERIFY(writeAll(outPath, {}));
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(outPath).constData(), &info), 0);
+
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("JOURNAL_STREAM"), QStringLiteral("%1:%2").arg(info.st_dev).arg(info.st_ino + (journal ? 0 : 1)));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.setStandardOutputFile(outPath, QIODevice::Append);
+        process.start(QStringLiteral(ZENTRAVO_BIN), {QStringLiteral("--headless"), QStringLiteral("--home"), home.path()});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 2);
+
+        // Every line as printed, its time stamp and the settings line number masked.
+        QByteArrayList lines = readAll(outPath).split('\n');
+        QCOMPARE(lines.takeLast(), QByteArray());
+        const QRegularExpression stamp(QStringLiteral("\\[\\d+ \\w+ \\d+ \\d\\d:\\d\\d:\\d\\d \\w+\\]"));
+        const QRegularExpression lineNumber(QStringLiteral("Line \\d+ of"));
+        QStringList printed;
+        for (const QByteArray& line : lines)
+            printed << QString::fromUtf8(line).replace(stamp, QStringLiteral("[T]")).replace(lineNumber, QStringLiteral("Line N of"));
+        const QString reason = QStringLiteral("Line N of the settings file (\"\", in [Advanced]) has no value");
+        QStringList expected{
+            QStringLiteral("<6>[T] ") + reason,
+            QStringLiteral("<3>[T] Unable to access Config File!"),
+            QStringLiteral("<3>critical error: ") + reason,
+            QStringLiteral("Critical Error!: WARNING: Zentravo has detected an error that prevents it from running, please "
+                           "check all directories and make sure Data and Logs directories both exist and then restart! "
+                           "[answered Abort]"),
+        };
+        if (!journal)
+            expected.replaceInStrings(QRegularExpression(QStringLiteral("^<\\d>")), QString());
+        QCOMPARE(printed, expected);
     }
 
     void criticalErrorEndsHeadlessRun()
