@@ -101,9 +101,9 @@ bool GroupTable::writeValues(SettingsFile& file, const QList<std::pair<QString, 
         return false;
     QStringList absent;
     for (const auto& [key, value] : values) {
-        const bool present = std::any_of(lines->begin(), lines->end(), [&key](const QString& line) {
+        const bool present = std::any_of(lines->begin(), lines->end(), [&name = key](const QString& line) {
             return line.contains(QLatin1StringView(SettingsFile::Separator))
-                && SettingsFile::keyOf(line).compare(key, Qt::CaseInsensitive) == 0;
+                && SettingsFile::keyOf(line).compare(name, Qt::CaseInsensitive) == 0;
         });
         if (!present)
             absent.append(key);
