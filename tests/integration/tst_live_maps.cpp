@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "core/Installation.h"
 #include "core/RunState.h"
+#include "link/CommandQueue.h"
 #include "maps/MapTable.h"
 #include "maps/NextMap.h"
 #include "maps/Playlists.h"
@@ -184,12 +185,12 @@ private Q_SLOTS:
         LiveMaps live("mp_zoo");
         QVERIFY2(live.server.ok(), qPrintable(live.server.error()));
         QVERIFY(live.startWithOwner());
-        live.server.sim().say(live.rook, "!map array");
+        QCOMPARE(live.command("!map array"), (QStringList{allBut(1), "say ^2The nextmap will be: Array"}));
+        // Lines still waiting are dropped at shut-down; the rotation is not.
+        live.engine->queue().sendPublic(QStringLiteral("never sent"));
         live.engine->beginShutdown();
         live.run(3000);
-        const QStringList sent = live.received();
-        QVERIFY2(!sent.isEmpty(), "nothing sent");
-        QCOMPARE(sent.last(), QStringLiteral("playlist_excludeMap \"mp_zoo\""));
+        QCOMPARE(live.received(), QStringList{"playlist_excludeMap \"mp_zoo\""});
         QCOMPARE(live.server.sim().dvar("playlist_excludeMap"), QByteArray("mp_zoo"));
     }
 };
