@@ -1,0 +1,127 @@
+// The say line under the chat view and the command line under the console,
+// typed into as the operator types: what the queue holds afterwards, in
+// order, and what the views show.
+
+#include "engine/Engine.h"
+#include "engine/EngineParts.h"
+#include "link/CommandQueue.h"
+#include "logs/ActivityLog.h"
+#include "ui/ConsolePages.h"
+#include "ui/LogViewWidget.h"
+
+#include "QueuedLines.h"
+#include "TestSupport.h"
+#include "VirtualClock.h"
+
+#include <QCheckBox>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace zentravo;
+using namespace zentravo::test;
+
+namespace {
+
+struct Fixture {
+    TestHome home;
+    VirtualClock clock;
+    ScriptedPrompts prompts;
+    Engine engine{clock, prompts, home.path()};
+    QStringList startup; // what the start-up queued
+
+    Fixture()
+    {
+        engine.start();
+        clock.advance(1);
+        engine.parts().config.RulesList = {QStringLiteral("^1No camping"), QStringLiteral("Be nice; or else"),
+                                           QString(), QStringLiteral("never sent")};
+        startup = queuedLines(engine.queue());
+    }
+    // Types the text and sends it with Enter, or with the button.
+    static void type(QLineEdit* line, QPushButton* button, const QString& text, bool enter)
+    {
+        line->setFocus();
+        QTest::keyClicks(line, text);
+        if (enter)
+            QTest::keyClick(line, Qt::Key_Return);
+        else
+            QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(line->text(), QString());
+    }
+};
+
+} // namespace
+
+class TestConsolePages : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void sayLine_data()
+    {
+        QTest::addColumn<bool>("enter");
+        QTest::newRow("Enter") << true;
+        QTest::newRow("Say button") << false;
+    }
+    // Said after every waiting line, shown in the chat at once, archived;
+    // what could end the server command is taken out.
+    void sayLine()
+    {
+        QFETCH(bool, enter);
+        Fixture f;
+        ChatPage page(f.engine);
+        page.show();
+        Fixture::type(page.sayLine(), page.sayButton(), QStringLiteral("^2Map \"change\"; soon"), enter);
+        QCOMPARE(queuedLines(f.engine.queue()),
+                 f.startup + QStringList{"msg say ^2Map change soon (not the program's)"});
+        const QString shown = page.view()->toPlainText();
+        QVERIFY2(shown.endsWith(QStringLiteral("Console: Map change soon")), qPrintable(shown));
+        QVERIFY(readAll(f.engine.log().chatArchivePath()).endsWith("Console: ^2Map change soon\r\n"));
+    }
+
+    void emptySayLineSendsNothing()
+    {
+        Fixture f;
+        ChatPage page(f.engine);
+        Fixture::type(page.sayLine(), page.sayButton(), QStringLiteral("  ;\""), true);
+        QCOMPARE(queuedLines(f.engine.queue()), f.startup);
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("front");
+        QTest::addColumn<QStringList>("back");
+        QTest::newRow("a command goes first") << QStringLiteral("g_gametype \"tdm\"")
+                                              << QStringList{"other g_gametype \"tdm\" (not the program's)"}
+                                              << QStringList{};
+        QTest::newRow("one command per line") << QStringLiteral("map_restart; quit")
+                                              << QStringList{"other map_restart quit (not the program's)"}
+                                              << QStringList{};
+        // The rules up to the first empty line, publicly, after what waits.
+        QTest::newRow("rules in any case") << QStringLiteral("RuLeS") << QStringList{}
+                                           << QStringList{"other say ^1No camping", "other say Be nice or else"};
+        QTest::newRow("blank") << QStringLiteral("   ") << QStringList{} << QStringList{};
+    }
+    void commandLine()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, front);
+        QFETCH(QStringList, back);
+        Fixture f;
+        ConsolePage page(f.engine);
+        page.show();
+        Fixture::type(page.commandLine(), page.sendButton(), typed, true);
+        QCOMPARE(queuedLines(f.engine.queue()), front + f.startup + back);
+    }
+
+    void consoleIsFixedWidth()
+    {
+        Fixture f;
+        ConsolePage page(f.engine);
+        QVERIFY(QFontInfo(page.view()->font()).fixedPitch());
+    }
+};
+
+QTEST_MAIN(TestConsolePages)
+#include "tst_consolepages.moc"
