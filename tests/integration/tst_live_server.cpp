@@ -385,6 +385,64 @@ private Q_SLOTS:
         QVERIFY2(log.contains("invalid steam name"), log.constData());
     }
 
+    // A full server: a "b|" word bans its speaker under his GUID, a name with a
+    // console glyph is removed at the next poll, and the reserved slot asked
+    // for in the game removes the lowest-scoring player of the default group,
+    // never the admin who asked.
+    void banWordGlyphNameAndReservedSlotThroughTheServer()
+    {
+        Live live;
+        QVERIFY(live.server.ok());
+        live.home.setLine("Lang Filter", "Lang Filter = 1");
+        live.home.setLine("Lang List", "Lang List = b|hacker");
+        live.home.setLine("Autokick Xbox", "Autokick Xbox = 1");
+        const int slots = live.server.sim().slots();
+        const int rook = live.join("Rook", "8326146");
+        const int mouth = live.join("Mouth", "41414141");
+        const int glyph = live.join("\xBDGhost", "12121212");
+        const int low = live.join("Low", "56089378");
+        QList<int> crowd;
+        while (crowd.size() + 4 < slots - 1) // slot 0 is the democlient
+            crowd << live.join("Bot" + QByteArray::number(crowd.size()), QByteArray::number(70000000 + crowd.size()));
+        for (int slot : crowd)
+            live.server.sim().player(slot)->score = 100 + slot;
+        live.server.sim().player(rook)->score = 0;
+        live.server.sim().player(mouth)->score = 50;
+        live.server.sim().player(glyph)->score = 60;
+        live.server.sim().player(low)->score = 10;
+        live.engine->start();
+        live.run(3000);
+        PlayerDatabase& db = live.engine->database();
+        QVERIFY(db.setGroup(db.findPlayerId(QStringLiteral("8326146")), QStringLiteral("Admin")));
+        live.run(12000);
+
+        live.server.sim().clearReceivedCommands();
+        live.server.sim().say(rook, "!reserve");
+        live.server.sim().say(mouth, "what a HACKER");
+        live.run(15000);
+        QStringList sent = live.received();
+        sent.removeAll(QStringLiteral("teamstatus"));
+        const QStringList expected{
+            QStringLiteral("say ^1Kicking ^2Mouth, ^1Reason:  ^2Watch your language!"),
+            QStringLiteral("banclient %1").arg(mouth),
+            QStringLiteral("clientkick %1 \" - ^1Reason: ^7Reserved Slot").arg(low),
+        };
+        QVERIFY2(sent == expected, qPrintable(sent.join(u'\n')));
+
+        // Who is left: the admin and the crowd; the ban is on Mouth's record.
+        QVERIFY(live.server.sim().player(rook) != nullptr);
+        for (int gone : {mouth, glyph, low})
+            QVERIFY2(live.server.sim().player(gone) == nullptr, qPrintable(QString::number(gone)));
+        for (int slot : std::as_const(crowd))
+            QVERIFY(live.server.sim().player(slot) != nullptr);
+        QCOMPARE(db.record(db.findPlayerId(QStringLiteral("41414141")))->group, QStringLiteral("Banned"));
+        QCOMPARE(db.record(db.findPlayerId(QStringLiteral("56089378")))->group, QStringLiteral("D")); // only kicked
+        const QByteArray log = live.home.serverLog();
+        QVERIFY2(log.contains("Opening a reserved slot - kicking Low [Slot " + QByteArray::number(low) + "]"),
+                 log.constData());
+        QVERIFY(log.contains("Removing player from slot " + QByteArray::number(glyph) + " with invalid steam name"));
+    }
+
     void logHostTroubles()
     {
         // A wrong address: said once per download.
