@@ -64,6 +64,7 @@ QString usageText()
         "  zentravo setgroup [--home DIR] [--name NAME] GUID GROUP\n"
         "  zentravo unban [--home DIR] GUID [GROUP]\n"
         "  zentravo players [--home DIR] [--group GROUP] [--name PIECE]\n"
+        "  zentravo setup [--home DIR]\n"
         "\n"
         "Administers a Call of Duty: Black Ops dedicated server over RCON and its game log.\n"
         "\n"
@@ -86,7 +87,10 @@ QString usageText()
         "3 the record was changed but the server did not answer (the line to type by hand is shown).\n"
         "players prints the player database as tab-separated text, by ID, filtered by group and by a\n"
         "piece of the name. Exit status 0 done, 2 refused.\n"
-        "\"zentravo setgroup --help\" (unban, players) says more.\n"
+        "setup asks for the server connection in the terminal, each value with the stored one as default,\n"
+        "checks it against the game server and its log, and saves it only when every check passed.\n"
+        "Exit status 0 saved, 2 refused or a check failed (nothing written).\n"
+        "\"zentravo setgroup --help\" (unban, players, setup) says more.\n"
         "\n"
         "Exit status: 0 after an orderly shut-down (also on SIGINT/SIGTERM), 1 bad arguments or an\n"
         "unusable folder, 2 critical error, 3 the server is not configured yet.\n");
@@ -118,7 +122,9 @@ QString configureHint(const QString& home)
 {
     return QStringLiteral(
                "The game server is not configured yet. Configure it with:\n"
-               "  zentravo configure --home %1 --server HOST:PORT --password PW --log-url URL --slots N --name NAME\n")
+               "  zentravo configure --home %1 --server HOST:PORT --password PW --log-url URL --slots N --name NAME\n"
+               "or answer its questions, checked against the server, with:\n"
+               "  zentravo setup --home %1\n")
         .arg(home);
 }
 

@@ -2,6 +2,7 @@
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
 #include "app/PlayersCommand.h"
+#include "app/SetupCommand.h"
 #include "app/UnbanCommand.h"
 #include "core/TerminationSignals.h"
 #include "core/ConsolePrompts.h"
@@ -11,6 +12,7 @@
 #include "core/QtClock.h"
 #include "core/Version.h"
 #include "ui/MainWindow.h"
+#include "ui/SetupWizard.h"
 #include "ui/WidgetPrompts.h"
 
 #include <QApplication>
@@ -119,6 +121,25 @@ int runPlayersCommand(const QStringList& args)
     return outcome.exitCode;
 }
 
+int runSetupCommand(const QStringList& args)
+{
+    QString error;
+    const SetupRequest request = parseSetupArguments(args, &error);
+    if (request.help) {
+        print(stdout, setupUsageText());
+        return 0;
+    }
+    if (!error.isEmpty()) {
+        print(stderr, QStringLiteral("zentravo setup: %1\n\n%2").arg(error, setupUsageText()));
+        return 2;
+    }
+    QtClock clock;
+    const CommandOutcome outcome = runSetup(request, clock, stdin, [](const QString& text) { print(stdout, text); });
+    print(stdout, outcome.out);
+    print(stderr, outcome.err);
+    return outcome.exitCode;
+}
+
 constexpr auto NoDisplayText =
     "zentravo: no display found (neither DISPLAY nor WAYLAND_DISPLAY is usable), so the window cannot open.\n"
     "Run without a window with: zentravo --headless\n";
@@ -161,7 +182,8 @@ int main(int argc, char* argv[])
     const bool setGroup = word == u"setgroup";
     const bool unban = word == u"unban";
     const bool players = word == u"players";
-    const bool tool = configure || setGroup || unban || players;
+    const bool setup = word == u"setup";
+    const bool tool = configure || setGroup || unban || players || setup;
     const RunOptions options = tool ? RunOptions{} : parseRunOptions(args);
     // Only the window needs a display.
     const bool windowRun = !(tool || options.headless || options.help || options.version || !options.error.isEmpty());
@@ -185,6 +207,8 @@ int main(int argc, char* argv[])
         return runUnbanCommand(args.mid(1));
     if (players)
         return runPlayersCommand(args.mid(1));
+    if (setup)
+        return runSetupCommand(args.mid(1));
     if (!options.error.isEmpty()) {
         print(stderr, QStringLiteral("zentravo: %1\n\n%2").arg(options.error, usageText().arg(Installation::defaultHome(), QLatin1String(DefaultLogHost))));
         return 1;
@@ -218,6 +242,14 @@ int main(int argc, char* argv[])
     QtClock clock;
     ConsolePrompts consolePrompts;
     WidgetPrompts widgetPrompts;
+    // A first run opens the setup wizard alone; closing it ends the program.
+    if (unconfigured && !options.headless) {
+        SetupWizard wizard(clock, widgetPrompts, install.settingsPath(), SetupWizard::Mode::FirstRun);
+        widgetPrompts.setParent(&wizard);
+        if (wizard.exec() != QDialog::Accepted)
+            return 0;
+        widgetPrompts.setParent(nullptr);
+    }
     Prompts& prompts = options.headless ? static_cast<Prompts&>(consolePrompts) : widgetPrompts;
     Engine engine(clock, prompts, install.home);
     if (!options.logHost.isEmpty())
@@ -237,9 +269,9 @@ int main(int argc, char* argv[])
         QObject::connect(&engine, &Engine::finished, app.get(), &QCoreApplication::exit, Qt::QueuedConnection);
         QObject::connect(&signals, &TerminationSignals::received, window.get(), &MainWindow::requestShutdown);
         window->show();
-        if (unconfigured)
-            prompts.inform(QStringLiteral("Zentravo"), configureHint(install.home));
     }
     engine.start();
+    if (unconfigured && !options.headless)
+        engine.loadFirst();
     return app->exec();
 }

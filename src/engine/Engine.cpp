@@ -9,8 +9,10 @@
 #include "enforcement/RestrictionsEditor.h"
 #include "messages/WelcomeEditor.h"
 #include "messages/WelcomeMessage.h"
+#include "maps/AutoPlaylist.h"
 #include "maps/NextMap.h"
 #include "maps/Playlists.h"
+#include "maps/RotationEditor.h"
 #include "core/ChatCommands.h"
 #include "core/Clock.h"
 #include "core/Prompts.h"
@@ -76,6 +78,7 @@ Engine::Engine(Clock& clock, Prompts& prompts, QString homeDir, QObject* parent)
     languageFilterEditor_->setAppliedHandler([this] { parts_->registry.settingsApplied(); });
     welcomeEditor_ = std::make_unique<WelcomeEditor>(config_, settings_, log_, clock_, state_,
                                                      *parts_->registry.find<WelcomeMessage>());
+    rotationEditor_ = std::make_unique<RotationEditor>(nextMap(), playlists(), clock_);
     operatorModeration_ = std::make_unique<OperatorModeration>(slots_, online_, groups_, reasons_, prompts_, moderation(),
                                                                groupAssignment());
 
@@ -113,6 +116,11 @@ NextMap& Engine::nextMap()
 Playlists& Engine::playlists()
 {
     return *parts_->registry.find<Playlists>();
+}
+
+AutoPlaylist& Engine::autoPlaylist()
+{
+    return *parts_->registry.find<AutoPlaylist>();
 }
 
 GroupAssignment& Engine::groupAssignment()

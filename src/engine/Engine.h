@@ -19,7 +19,9 @@ class LogParser;
 class Moderation;
 class LanguageFilterEditor;
 class MessageEditor;
+class AutoPlaylist;
 class NextMap;
+class RotationEditor;
 class Playlists;
 class OnlineList;
 class OperatorModeration;
@@ -130,6 +132,9 @@ public:
     // The forced next map and the default rotation; the playlists.
     NextMap& nextMap();
     Playlists& playlists();
+    // The automatic playlist, and the Playlists page's two checklists.
+    AutoPlaylist& autoPlaylist();
+    RotationEditor& rotationEditor() { return *rotationEditor_; }
     LogDownloader& downloader() { return downloader_; }
     LogParser& parser() { return parser_; }
     RunState& runState() { return state_; }
@@ -195,6 +200,7 @@ private:
     std::unique_ptr<PingNameEditor> pingNameEditor_;
     std::unique_ptr<LanguageFilterEditor> languageFilterEditor_;
     std::unique_ptr<WelcomeEditor> welcomeEditor_;
+    std::unique_ptr<RotationEditor> rotationEditor_;
     std::unique_ptr<OperatorModeration> operatorModeration_;
     std::unique_ptr<LogListener> logPollRequests_;
 

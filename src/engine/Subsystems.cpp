@@ -8,6 +8,7 @@
 #include "enforcement/WeaponRestrictions.h"
 #include "logs/ChatArchive.h"
 #include "logs/KillFeed.h"
+#include "maps/AutoPlaylist.h"
 #include "maps/NextMap.h"
 #include "maps/Playlists.h"
 #include "messages/Rules.h"
@@ -57,7 +58,9 @@ void registerSubsystems(EngineParts& parts)
     registry.add(std::make_unique<Rules>(context));
     // The next map first: the playlists' map start asks it whether the forced map was reached.
     NextMap& nextMap = registry.add(std::make_unique<NextMap>(context, parts.settings));
-    registry.add(std::make_unique<Playlists>(context, parts.settings, nextMap));
+    Playlists& playlists = registry.add(std::make_unique<Playlists>(context, parts.settings, nextMap));
+    // The cycle hears a map start after the map and the playlist have taken it in.
+    registry.add(std::make_unique<AutoPlaylist>(context, parts.config, parts.settings, nextMap, playlists));
     // Clears PlayerListChanged when a batch ends: whoever reads it then is added above.
     registry.add(std::make_unique<PresenceTracker>(context));
 }
