@@ -9,6 +9,7 @@ packages=(
   libqt6sql6-sqlite libqt6sql6-psql
   postgresql
   libbenchmark-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()
