@@ -64,6 +64,7 @@ public:
     static constexpr int LogTailBytes = 1000;
 
     enum class Step { Idle, Login, MapExclusion, GametypeExclusion, LogUrl, Passed };
+    Q_ENUM(Step)
 
     explicit ServerCheck(Clock& clock, QObject* parent = nullptr);
     ~ServerCheck() override;
