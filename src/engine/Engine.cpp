@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "engine/EngineParts.h"
+#include "engine/LinkHealth.h"
 
 #include "core/AdvancedEditor.h"
 #include "enforcement/LanguageFilterEditor.h"
@@ -10,7 +11,9 @@
 #include "messages/WelcomeEditor.h"
 #include "messages/WelcomeMessage.h"
 #include "maps/AutoPlaylist.h"
+#include "maps/MapTable.h"
 #include "maps/NextMap.h"
+#include "maps/PlaylistTable.h"
 #include "maps/Playlists.h"
 #include "maps/RotationEditor.h"
 #include "core/ChatCommands.h"
@@ -147,6 +150,18 @@ void Engine::setLogHost(const QString& host, quint16 port)
 
 void Engine::wireSubsystems()
 {
+    startedAt_ = clock_.now();
+    linkHealth_ = std::make_unique<LinkHealth>(clock_);
+    connect(&transport_, &RconTransport::statusReplyComplete, linkHealth_.get(), &LinkHealth::rconAnswered);
+    // Every status time-out asks the queue to resume; only a request nobody answered is a miss.
+    connect(&transport_, &RconTransport::queueResumeRequested, linkHealth_.get(), [this] {
+        if (transport_.status().StatusAwaiting)
+            linkHealth_->rconMissed();
+    });
+    connect(&downloader_, &LogDownloader::answered, linkHealth_.get(), &LinkHealth::logAnswered);
+    connect(&downloader_, &LogDownloader::failed, linkHealth_.get(), &LinkHealth::logFailed);
+    connect(&downloader_, &LogDownloader::linesReceived, linkHealth_.get(), &LinkHealth::logLinesArrived);
+    connect(linkHealth_.get(), &LinkHealth::changed, this, [this] { online_.setStale(linkHealth_->serverSilent()); });
     connect(&downloader_, &LogDownloader::waitRequested, this, [this](int seconds) { setLogDelay(seconds); });
     connect(&downloader_, &LogDownloader::settingsReloadRequested, this, [this] { loadSettings(); });
     logPollRequests_ = std::make_unique<LogPollRequests>([this] { statusPollTimer_->start(); });
@@ -427,14 +442,58 @@ QString Engine::windowTitle() const
     return QStringLiteral("Zentravo - Version: %1.%2").arg(VersionMajor).arg(VersionMinor);
 }
 
-QStringList Engine::statusBarTexts() const
+int Engine::playerMaximum() const
 {
-    const int onlinePlayers = slots_.OnlinePlayerCount;
     // Playlists 32 to 57 are the small-team ones.
     const bool smallTeams = state_.CurrentPlaylist >= 32 && state_.CurrentPlaylist <= 57;
-    const int maximum = smallTeams ? 12 : std::max(0, config_.MaxClients - 1);
-    return {QStringLiteral("%1/%2 Players").arg(onlinePlayers).arg(maximum), QStringLiteral("Current Map: ") + slots_.CurrentMap,
-            QStringLiteral("Next Map: Default"), QStringLiteral("Next playlist: Default")};
+    return smallTeams ? 12 : std::max(0, config_.MaxClients - 1);
+}
+
+QStringList Engine::statusBarTexts() const
+{
+    const NextMap* next = parts_->registry.find<NextMap>();
+    const Playlists* playlists = parts_->registry.find<Playlists>();
+    const QString nextMapText = next ? next->nextMapText() : QStringLiteral("Next Map: Default");
+    // A label shows "&&" as one "&"; the bare label means nothing is chosen.
+    QString nextPlaylistText = playlists ? playlists->nextPlaylistText().replace(QStringLiteral("&&"), QStringLiteral("&"))
+                                         : QString();
+    if (nextPlaylistText.trimmed().isEmpty() || nextPlaylistText.trimmed() == u"Next playlist:")
+        nextPlaylistText = QStringLiteral("Next playlist: Default");
+    // A silent server's last count and map are history, not the present.
+    if (linkHealth_->serverSilent()) {
+        const QString since = linkHealth_->rcon().since.toString(QStringLiteral("HH:mm:ss"));
+        return {QStringLiteral("Server not answering since ") + since, QStringLiteral("Current Map: unknown"), nextMapText,
+                nextPlaylistText};
+    }
+    return {QStringLiteral("%1/%2 Players").arg(slots_.OnlinePlayerCount).arg(playerMaximum()),
+            QStringLiteral("Current Map: ") + MapTable::englishMap(slots_.CurrentMap), nextMapText, nextPlaylistText};
+}
+
+QList<std::pair<QString, QString>> Engine::statusPageTexts() const
+{
+    const bool silent = linkHealth_->serverSilent();
+    const QString unknown = QStringLiteral("unknown");
+    const int admins = slots_.OnlineAdminCount;
+    const QDateTime lastLines = linkHealth_->lastLogLines();
+    const qint64 up = startedAt_.secsTo(clock_.now());
+    return {
+        {QStringLiteral("Server Name"), config_.ServerName},
+        {QStringLiteral("Map"), silent || slots_.CurrentMap.isEmpty() ? unknown : MapTable::englishMap(slots_.CurrentMap)},
+        {QStringLiteral("Playlist"),
+         silent || state_.CurrentPlaylist == 0 ? unknown : playlistDisplay(state_.CurrentPlaylist).replace(QStringLiteral("&&"), QStringLiteral("&"))},
+        {QStringLiteral("Players Online"),
+         silent ? unknown : QStringLiteral("%1/%2").arg(slots_.OnlinePlayerCount).arg(playerMaximum())},
+        {admins == 1 ? QStringLiteral("Admin Online") : QStringLiteral("Admins Online"),
+         silent ? unknown : QString::number(admins)},
+        {QStringLiteral("RCON"), LinkHealth::describe(linkHealth_->rcon())},
+        {QStringLiteral("Log Feed"), LinkHealth::describe(linkHealth_->logFeed())},
+        {QStringLiteral("Last Log Line"), lastLines.isValid() ? lastLines.toString(QStringLiteral("HH:mm:ss")) : QStringLiteral("none yet")},
+        {QStringLiteral("Queue"), QStringLiteral("%1 waiting").arg(queue_.commands().size())},
+        {QStringLiteral("Uptime"), QStringLiteral("%1:%2:%3")
+                                       .arg(up / 3600)
+                                       .arg(up / 60 % 60, 2, 10, QLatin1Char('0'))
+                                       .arg(up % 60, 2, 10, QLatin1Char('0'))},
+    };
 }
 
 void Engine::updateConfig()
@@ -445,6 +504,12 @@ void Engine::updateConfig()
     requestPlayerList();
     setTitle();
     queryServerVariables();
+}
+
+void Engine::setMinimizeToTray(bool on)
+{
+    settings_.saveValue(QStringLiteral("TrayIcon"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    config_.TrayIcon = on;
 }
 
 void Engine::toggleServerMode()

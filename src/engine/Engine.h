@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,7 @@ class LogListener;
 class LogParser;
 class Moderation;
 class LanguageFilterEditor;
+class LinkHealth;
 class MessageEditor;
 class AutoPlaylist;
 class NextMap;
@@ -84,6 +86,8 @@ public:
     // Operator actions.
     void updateConfig();
     void toggleServerMode();
+    // "Minimize to Tray": stored as TrayIcon 1/0.
+    void setMinimizeToTray(bool on);
     QString advancedEditorText() const;
     // Saves the Advanced editor's text; false when it was refused.
     bool saveAdvanced(const QString& text);
@@ -104,6 +108,13 @@ public:
 
     QString windowTitle() const;
     QStringList statusBarTexts() const;
+    // Players the running playlist allows: 12 for the small-team playlists.
+    int playerMaximum() const;
+    // The Status page's figures, label and value, in the order shown.
+    QList<std::pair<QString, QString>> statusPageTexts() const;
+    // Whether the server and the log host are answering, and since when.
+    LinkHealth& linkHealth() { return *linkHealth_; }
+    const LinkHealth& linkHealth() const { return *linkHealth_; }
 
     const Config& config() const { return config_; }
     const RunState& state() const { return state_; }
@@ -203,6 +214,8 @@ private:
     std::unique_ptr<RotationEditor> rotationEditor_;
     std::unique_ptr<OperatorModeration> operatorModeration_;
     std::unique_ptr<LogListener> logPollRequests_;
+    std::unique_ptr<LinkHealth> linkHealth_;
+    QDateTime startedAt_;
 
     QString logHost_;
     quint16 logPort_ = 80;

@@ -22,6 +22,7 @@ LogDownloader::LogDownloader(Clock& clock, const Config& config, ActivityLog& lo
         log_.report(Severity::Warning, QStringLiteral("Connection timeout while connecting to ") + address_.host);
         closeConnection();
         connectionLost_ = true;
+        Q_EMIT failed();
     });
     answerTimeout_ = clock_.createTimer(AnswerTimeoutMs, true, [this] { onAnswerTimeout(); });
 }
@@ -184,6 +185,7 @@ void LogDownloader::startDownload()
         if (socket_)
             log_.report(Severity::Error, cleanNetworkText(socket_->errorString()));
         closeConnection();
+        Q_EMIT failed();
     });
     socket->connectToHost(address_.host, address_.port);
 }
@@ -237,6 +239,7 @@ void LogDownloader::onAnswerTimeout()
         return;
     // Said now; an answer that still comes before the next cycle is read.
     overdue_ = true;
+    Q_EMIT failed();
     if (reader_->bytesReceived() == 0)
         log_.report(Severity::Error, QStringLiteral("Error retrieving the log file, check the LOG URL is correct or it may be GameServers "
                                 "problem..."));
@@ -260,6 +263,7 @@ void LogDownloader::answerRead()
 
 void LogDownloader::report(const QString& message)
 {
+    Q_EMIT failed();
     if (errorReported_)
         return;
     errorReported_ = true;
@@ -268,6 +272,7 @@ void LogDownloader::report(const QString& message)
 
 void LogDownloader::reportDropped(const QString& message)
 {
+    Q_EMIT failed();
     errorReported_ = true;
     if (dropped_)
         return; // said once until an answer is read again
@@ -315,6 +320,7 @@ void LogDownloader::evaluate(bool closed)
         tailBytes_ = step.nextTailBytes;
         if (!step.report.isEmpty())
             log_.report(Severity::Warning, step.report);
+        Q_EMIT answered();
         if (step.handOn)
             Q_EMIT linesReceived(step.lines);
         return;

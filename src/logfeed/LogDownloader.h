@@ -75,6 +75,9 @@ Q_SIGNALS:
     void waitRequested(int seconds);
     // The log address is empty: the settings should be read again.
     void settingsReloadRequested();
+    // A download ended with the log (answered) or without it (failed).
+    void answered();
+    void failed();
 
 private:
     bool inFlight() const;

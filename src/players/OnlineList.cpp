@@ -2,6 +2,8 @@
 
 #include "players/SlotTable.h"
 
+#include <limits>
+
 namespace zentravo {
 
 namespace {
@@ -25,11 +27,55 @@ int OnlineList::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
+QString OnlineList::displayText(Column column, const QString& cell)
+{
+    if (column == Team) {
+        // The teamstatus team numbers; anything else is shown as the server wrote it.
+        static const QStringList Names = {QStringLiteral("None"), QStringLiteral("Allies"), QStringLiteral("Axis"),
+                                          QStringLiteral("Spectator")};
+        bool ok = false;
+        const int team = cell.toInt(&ok);
+        return ok && team >= 0 && team < Names.size() ? Names[team] : cell;
+    }
+    if (column == Ping && cell == u"CNCT")
+        return QStringLiteral("connecting");
+    return cell;
+}
+
 QVariant OnlineList::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= ColumnCount)
         return {};
-    return rows_[index.row()][index.column()];
+    const Column column = Column(index.column());
+    const QString& cell = rows_[index.row()][column];
+    switch (role) {
+    case Qt::DisplayRole:
+        return displayText(column, cell);
+    case SortRole:
+        if (column == Slot || column == Team || column == Score || column == Ping) {
+            bool ok = false;
+            const int number = cell.toInt(&ok);
+            if (ok)
+                return number;
+            return cell.isEmpty() ? QVariant(-1) : QVariant(std::numeric_limits<int>::max());
+        }
+        return cell.toLower();
+    case Qt::TextAlignmentRole:
+        if (column == Slot || column == Score || column == Ping)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    default:
+        return {};
+    }
+}
+
+void OnlineList::setStale(bool stale)
+{
+    if (stale_ == stale)
+        return;
+    stale_ = stale;
+    if (!rows_.empty())
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1), {Qt::ForegroundRole});
 }
 
 QVariant OnlineList::headerData(int section, Qt::Orientation orientation, int role) const

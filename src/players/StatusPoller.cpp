@@ -167,7 +167,8 @@ void StatusPoller::handleLine(QString text, bool& firstWasPlayer)
         online_.setCell(slot, OnlineList::Ip, entry.Ip);
         online_.setCell(slot, OnlineList::Team, line.team);
         online_.setCell(slot, OnlineList::Score, entry.Score);
-        online_.setCell(slot, OnlineList::Ping, entry.Ping);
+        // The list shows a connecting player as such, not as a ping of 999.
+        online_.setCell(slot, OnlineList::Ping, w[2] == u"CNCT" ? QStringLiteral("CNCT") : entry.Ping);
     }
     if (!demo) {
         for (PollListener* listener : listeners_)

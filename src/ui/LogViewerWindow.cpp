@@ -1,29 +1,68 @@
 #include "ui/LogViewerWindow.h"
 
+#include "core/Clock.h"
 #include "core/Cp1252.h"
 #include "logs/ChatRtf.h"
 #include "ui/LogViewWidget.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QVBoxLayout>
 
 namespace zentravo {
 
-LogViewerWindow::LogViewerWindow(QWidget* parent) : QMainWindow(parent), view_(new QTextEdit(this))
+LogViewerWindow::LogViewerWindow(Clock& clock, QWidget* parent)
+    : QMainWindow(parent), view_(new QTextEdit), search_(new QLineEdit), follow_(new QCheckBox(QStringLiteral("Follow")))
 {
     setWindowTitle(QStringLiteral("Log"));
     view_->setReadOnly(true);
     view_->setAcceptRichText(false);
-    setCentralWidget(view_);
+    view_->setLineWrapMode(QTextEdit::NoWrap);
+    view_->setFont(QFont(QStringLiteral("monospace")));
+
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QStringLiteral("Find:")));
+    search_->setPlaceholderText(QStringLiteral("text to find (Enter: next)"));
+    search_->setClearButtonEnabled(true);
+    bar->addWidget(search_, 1);
+    auto* next = new QPushButton(QStringLiteral("Find Next"));
+    bar->addWidget(next);
+    bar->addWidget(follow_);
+    layout->addLayout(bar);
+    layout->addWidget(view_, 1);
+    setCentralWidget(central);
+
+    connect(search_, &QLineEdit::returnPressed, this, [this] { findNext(search_->text()); });
+    connect(next, &QPushButton::clicked, this, [this] { findNext(search_->text()); });
+    connect(follow_, &QCheckBox::toggled, this, &LogViewerWindow::setFollowing);
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        search_->setFocus();
+        search_->selectAll();
+    });
+
     QMenu* menu = menuBar()->addMenu(QStringLiteral("Log"));
-    menu->addAction(QStringLiteral("Update"), this, &LogViewerWindow::reload);
+    menu->addAction(QStringLiteral("Update"), QKeySequence::Refresh, this, &LogViewerWindow::reload);
+    menu->addAction(QStringLiteral("Close"), QKeySequence::Close, this, &QWidget::close);
+    followTimer_ = clock.createTimer(FollowMs, false, [this] { checkGrowth(); });
+    follow_->setChecked(true);
     resize(800, 500);
 }
+
+LogViewerWindow::~LogViewerWindow() = default;
 
 QString LogViewerWindow::readTail(const QString& path, qint64 maxBytes)
 {
@@ -49,20 +88,74 @@ QString LogViewerWindow::readTail(const QString& path, qint64 maxBytes)
 void LogViewerWindow::open(const QString& path)
 {
     path_ = path;
-    setWindowTitle(QStringLiteral("Log - ") + QFileInfo(path).fileName());
+    setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" - Log"));
     reload();
+    scrollToEnd();
 }
 
 void LogViewerWindow::reload()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Not following: the reader keeps his place.
+    const int position = view_->verticalScrollBar()->value();
+    shownSize_ = QFileInfo(path_).size();
     if (path_.endsWith(QStringLiteral(".rtf"), Qt::CaseInsensitive))
         showChatDocument();
     else
         view_->setPlainText(readTail(path_));
+    if (follow_->isChecked())
+        scrollToEnd();
+    else
+        view_->verticalScrollBar()->setValue(position);
+    QApplication::restoreOverrideCursor();
+}
+
+void LogViewerWindow::scrollToEnd()
+{
     view_->moveCursor(QTextCursor::End);
     view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->maximum());
-    QApplication::restoreOverrideCursor();
+}
+
+bool LogViewerWindow::atEnd() const
+{
+    return view_->textCursor().atEnd() && view_->verticalScrollBar()->value() == view_->verticalScrollBar()->maximum();
+}
+
+void LogViewerWindow::setFollowing(bool on)
+{
+    if (follow_->isChecked() != on)
+        follow_->setChecked(on); // comes back here through toggled
+    else if (on) {
+        followTimer_->start();
+        checkGrowth();
+        scrollToEnd();
+    } else {
+        followTimer_->stop();
+    }
+}
+
+void LogViewerWindow::checkGrowth()
+{
+    if (path_.isEmpty())
+        return;
+    const qint64 size = QFileInfo(path_).size();
+    if (size != shownSize_)
+        reload();
+}
+
+bool LogViewerWindow::findNext(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    if (view_->find(text))
+        return true;
+    // Wrap: once more from the top.
+    const QTextCursor before = view_->textCursor();
+    view_->moveCursor(QTextCursor::Start);
+    if (view_->find(text))
+        return true;
+    view_->setTextCursor(before);
+    return false;
 }
 
 void LogViewerWindow::showChatDocument()

@@ -1,23 +1,29 @@
 #include "ui/MainWindow.h"
 
 #include "core/AdvancedEditor.h"
-#include "engine/Engine.h"
-#include "enforcement/ReservedSlot.h"
-#include "engine/EngineParts.h"
+#include "core/Config.h"
 #include "core/Prompts.h"
+#include "core/Version.h"
+#include "engine/Engine.h"
+#include "engine/EngineParts.h"
+#include "engine/LinkHealth.h"
+#include "enforcement/ReservedSlot.h"
+#include "ui/LanguageFilterPage.h"
 #include "ui/LogViewWidget.h"
 #include "ui/LogViewerWindow.h"
-#include "ui/LanguageFilterPage.h"
 #include "ui/MessagesPages.h"
-#include "ui/OnlinePlayerMenu.h"
+#include "ui/OnlinePage.h"
 #include "ui/PermissionsPage.h"
 #include "ui/PingNamePage.h"
 #include "ui/RestrictionsPage.h"
+#include "ui/StatusPage.h"
+#include "ui/TrayIcon.h"
 
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -25,7 +31,6 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QHeaderView>
 #include <QTableView>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -37,55 +42,78 @@ namespace {
 // Wider than any screen: a stored value beyond it is not a width.
 constexpr int MaxColumnWidth = 10000;
 
+// A page not built yet says so instead of showing nothing.
+QWidget* comingPage(const QString& what)
+{
+    auto* label = new QLabel(what + QStringLiteral(" will be shown here."));
+    label->setAlignment(Qt::AlignCenter);
+    label->setEnabled(false);
+    return label;
+}
+
 } // namespace
 
-MainWindow::MainWindow(Engine& engine, QWidget* parent) : QMainWindow(parent), engine_(engine)
+MainWindow::MainWindow(Engine& engine, QWidget* parent)
+    : QMainWindow(parent), engine_(engine), windowState_(WindowState::load(engine.homeDir())),
+      openUrl_([](const QUrl& url) { QDesktopServices::openUrl(url); })
 {
     setWindowTitle(engine_.windowTitle());
-    resize(1000, 700);
+    resize(1100, 720);
 
     pages_ = new QTabWidget(this);
-    pages_->addTab(buildStatusPage(), QStringLiteral("Status"));
+    statusPage_ = new zentravo::StatusPage(engine_);
+    pages_->addTab(statusPage_, QStringLiteral("Status"));
     pages_->addTab(buildTabs({QStringLiteral("In-Game"), QStringLiteral("Language Filter"), QStringLiteral("Settings")},
                              {new LogViewWidget(engine_.log().chatView()),
-                              new LanguageFilterPage(engine_.languageFilterEditor(), engine_.config())}),
+                              new LanguageFilterPage(engine_.languageFilterEditor(), engine_.config()),
+                              comingPage(QStringLiteral("The chat time settings"))}),
                    QStringLiteral("Chat"));
-    online_ = new QTableView;
-    online_->setModel(&engine_.onlineList());
-    online_->verticalHeader()->hide();
-    online_->setColumnHidden(OnlineList::Id, true);
-    online_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    online_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(online_->horizontalHeader(), &QHeaderView::sectionResized, this, &MainWindow::reportColumnWidths);
-    new OnlinePlayerMenu(online_, engine_.operatorModeration());
+    onlinePage_ = new OnlinePage(engine_);
+    connect(onlineTable()->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (!applyingWidths_)
+            fittingColumns_ = false; // the operator sized a column
+        reportColumnWidths();
+    });
+    // PLAYER LOG PAGE: the player log goes here.
     pages_->addTab(buildTabs({QStringLiteral("Online"), QStringLiteral("Player Log"), QStringLiteral("Permissions")},
-                             {online_, new QWidget, new PermissionsPage(engine_)}),
+                             {onlinePage_, comingPage(QStringLiteral("The player log")), new PermissionsPage(engine_)}),
                    QStringLiteral("Players"));
     pages_->addTab(new MessagesPages(engine_), QStringLiteral("Messages"));
+    // PLAYLIST PAGES: the playlist and auto playlist pages go here.
     pages_->addTab(buildTabs({QStringLiteral("Restrictions"), QStringLiteral("Ping / Names"), QStringLiteral("Playlists"),
                               QStringLiteral("Auto Playlist")},
                              {new RestrictionsPage(engine_.restrictionsEditor()),
-                              new PingNamePage(engine_.pingNameEditor(), engine_.config())}),
+                              new PingNamePage(engine_.pingNameEditor(), engine_.config()),
+                              comingPage(QStringLiteral("The playlists")), comingPage(QStringLiteral("The auto playlist"))}),
                    QStringLiteral("Game Settings"));
     pages_->addTab(buildAdvancedPage(), QStringLiteral("Advanced"));
     setCentralWidget(pages_);
     connect(pages_, &QTabWidget::currentChanged, this, &MainWindow::onPageChanged);
 
-    for (int i = 0; i < 4; ++i) {
+    const QStringList panelNames = {QStringLiteral("playersPanel"), QStringLiteral("mapPanel"),
+                                    QStringLiteral("nextMapPanel"), QStringLiteral("nextPlaylistPanel")};
+    for (const QString& name : panelNames) {
         auto* panel = new QLabel(this);
+        panel->setObjectName(name);
+        panel->setTextFormat(Qt::PlainText);
         panels_.append(panel);
         statusBar()->addWidget(panel, 1);
     }
+    tray_ = new TrayIcon(this, [this] { requestShutdown(); }, this);
     buildMenus();
 
     connect(&engine_, &Engine::titleChanged, this, &QWidget::setWindowTitle);
     connect(&engine_, &Engine::statusRefresh, this, &MainWindow::refreshStatus);
+    connect(&engine_.linkHealth(), &LinkHealth::changed, this, &MainWindow::refreshStatus);
     connect(&engine_, &Engine::menusEnabledChanged, this, [this](bool enabled) {
         for (QAction* menu : std::as_const(guardedMenus_))
             menu->setEnabled(enabled);
     });
     connect(&engine_, &Engine::serverModeChanged, this, [this](bool on) {
         serverModeAction_->setText(on ? QStringLiteral("Disable Server Mode") : QStringLiteral("Enable Server Mode"));
+        // Each settings load ends here: the tray entry shows the stored choice.
+        const QSignalBlocker blocker(trayAction_);
+        trayAction_->setChecked(engine_.config().TrayIcon);
     });
     connect(&engine_, &Engine::columnLayoutLoaded, this,
             [this](const QStringList& online, const QStringList&) { applyColumnWidths(online); });
@@ -93,18 +121,15 @@ MainWindow::MainWindow(Engine& engine, QWidget* parent) : QMainWindow(parent), e
         closing_ = true;
         close();
     });
+    restoreWindowState();
     refreshStatus();
 }
 
-QWidget* MainWindow::buildStatusPage()
+MainWindow::~MainWindow() = default;
+
+QTableView* MainWindow::onlineTable() const
 {
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(new QLabel(QStringLiteral("Server Log")));
-    layout->addWidget(new LogViewWidget(engine_.log().serverView()), 1);
-    serverNameLabel_ = new QLabel;
-    layout->addWidget(serverNameLabel_);
-    return page;
+    return onlinePage_->table();
 }
 
 QWidget* MainWindow::buildAdvancedPage()
@@ -123,6 +148,7 @@ QWidget* MainWindow::buildAdvancedPage()
     settingsLayout->addWidget(save, 0, Qt::AlignRight);
     page->addWidget(settings);
 
+    // CONSOLE PAGE: the console with its command line goes here.
     auto* console = new QWidget;
     auto* consoleLayout = new QVBoxLayout(console);
     consoleLayout->addWidget(new QLabel(QStringLiteral("Console")));
@@ -142,11 +168,21 @@ QWidget* MainWindow::buildTabs(const QStringList& names, const QList<QWidget*>& 
 void MainWindow::buildMenus()
 {
     QMenu* server = menuBar()->addMenu(QStringLiteral("Server"));
-    server->addAction(QStringLiteral("Update Config"), &engine_, &Engine::updateConfig);
+    // SERVER SETTINGS: the setup wizard's entry goes here.
+    server->addAction(QStringLiteral("Update Config"), QKeySequence(Qt::Key_F5), &engine_, &Engine::updateConfig);
     serverModeAction_ = server->addAction(QStringLiteral("Enable Server Mode"), &engine_, &Engine::toggleServerMode);
+    trayAction_ = server->addAction(QStringLiteral("Minimize to Tray"));
+    trayAction_->setCheckable(true);
+    trayAction_->setChecked(engine_.config().TrayIcon);
+    connect(trayAction_, &QAction::toggled, this, [this](bool on) { engine_.setMinimizeToTray(on); });
     server->addSeparator();
     server->addAction(QStringLiteral("Reserved Slot"), this, [this] { engine_.reservedSlot().joinReserve(); });
-    server->addAction(QStringLiteral("Exit"), this, &MainWindow::requestShutdown);
+    // DLC MAPS: the "Set DLC Maps" sub-menu goes here.
+    server->addSeparator();
+    server->addAction(QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &MainWindow::requestShutdown);
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
+    buildPageShortcuts(view);
 
     QMenu* logs = menuBar()->addMenu(QStringLiteral("Logs"));
     ActivityLog& log = engine_.log();
@@ -155,16 +191,49 @@ void MainWindow::buildMenus()
         openLog(log.chatRtfPath());
     });
     logs->addAction(QStringLiteral("View Chat Archive"), this, [this, &log] { openLog(log.chatArchivePath()); });
-    logs->addAction(QStringLiteral("View Server Log"), this, [this, &log] { openLog(log.serverLogPath()); });
+    logs->addAction(QStringLiteral("View Server Log"), QKeySequence(Qt::CTRL | Qt::Key_L), this,
+                    [this, &log] { openLog(log.serverLogPath()); });
     logs->addAction(QStringLiteral("Clear Server Log"), this, &MainWindow::clearServerLog);
     logs->addAction(QStringLiteral("View Console Log"), this, [this, &log] { openLog(log.consoleLogPath()); });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
-    help->addAction(QStringLiteral("About"), this, [this] {
-        engine_.prompts().inform(QStringLiteral("About"), engine_.windowTitle());
-    });
+    help->addAction(QStringLiteral("About"), QKeySequence::HelpContents, this, &MainWindow::showAbout);
+    help->addAction(QStringLiteral("Web Site"), this, [this] { openUrl_(QUrl(windowState_.webSite)); });
+    help->addAction(QStringLiteral("Beta Information..."), this, [this] { openUrl_(QUrl(windowState_.betaInformation)); });
+    help->addAction(QStringLiteral("Donate"), this, [this] { openUrl_(QUrl(windowState_.donate)); });
+    // UPDATE CHECK: "Check for Updates" goes here.
     // Ignoring a critical error disables these; "Update Config" stays, as the way out.
     guardedMenus_ = {logs->menuAction()};
+}
+
+void MainWindow::buildPageShortcuts(QMenu* view)
+{
+    for (int page = 0; page < pages_->count(); ++page) {
+        const QString name = pages_->tabText(page);
+        view->addAction(name, QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + page)), this,
+                        [this, page] { pages_->setCurrentIndex(page); });
+    }
+}
+
+void MainWindow::showAbout()
+{
+    engine_.prompts().inform(
+        QStringLiteral("About Zentravo"),
+        QStringLiteral("Zentravo %1\n"
+                       "Administration of Call of Duty: Black Ops dedicated servers.\n\n"
+                       "Server: %2\n"
+                       "Licence: MIT. Web site: %3")
+            .arg(QLatin1String(VersionText),
+                 engine_.config().ServerName.isEmpty() ? QStringLiteral("not set up yet") : engine_.config().ServerName,
+                 windowState_.webSite));
+}
+
+QStringList MainWindow::panelTexts() const
+{
+    QStringList texts;
+    for (const QLabel* panel : panels_)
+        texts << panel->text();
+    return texts;
 }
 
 void MainWindow::refreshStatus()
@@ -172,7 +241,21 @@ void MainWindow::refreshStatus()
     const QStringList texts = engine_.statusBarTexts();
     for (qsizetype i = 0; i < panels_.size() && i < texts.size(); ++i)
         panels_[i]->setText(texts[i]);
-    serverNameLabel_->setText(QStringLiteral("Server Name: ") + engine_.config().ServerName);
+    // The player count and the map come from the server: grey while it is silent.
+    const bool silent = engine_.linkHealth().serverSilent();
+    panels_[0]->setEnabled(!silent);
+    panels_[1]->setEnabled(!silent);
+    statusPage_->refresh();
+    onlinePage_->refresh();
+    if (fittingColumns_)
+        fitColumns();
+}
+
+void MainWindow::fitColumns()
+{
+    applyingWidths_ = true;
+    onlineTable()->resizeColumnsToContents();
+    applyingWidths_ = false;
 }
 
 void MainWindow::onPageChanged(int index)
@@ -217,15 +300,21 @@ void MainWindow::applyColumnWidths(const QStringList& online)
 {
     // Stored widths are those of columns 2 onwards (the hidden ID is column 1);
     // an entry that is not a usable width keeps the column as it is.
-    QHeaderView* header = online_->horizontalHeader();
+    QHeaderView* header = onlineTable()->horizontalHeader();
     applyingWidths_ = true;
+    bool anyStored = false;
     for (int column = OnlineList::Slot; column < OnlineList::ColumnCount; ++column) {
         bool ok = false;
         const int width = online.value(column - 1).trimmed().toInt(&ok);
-        if (ok && width > 0 && width <= MaxColumnWidth)
+        if (ok && width > 0 && width <= MaxColumnWidth) {
             header->resizeSection(column, width);
+            anyStored = true;
+        }
     }
     applyingWidths_ = false;
+    fittingColumns_ = !anyStored;
+    if (fittingColumns_)
+        fitColumns();
     reportColumnWidths();
 }
 
@@ -234,26 +323,32 @@ void MainWindow::reportColumnWidths()
     if (applyingWidths_)
         return;
     QStringList widths;
-    const QHeaderView* header = online_->horizontalHeader();
+    const QHeaderView* header = onlineTable()->horizontalHeader();
     for (int column = OnlineList::Slot; column < OnlineList::ColumnCount; ++column)
         widths << QString::number(header->sectionSize(column));
-    // There is no player log list yet: its stored widths stay as they are.
+    // PLAYER LOG COLUMNS: until the player log list is here, its stored widths stay as they are.
     engine_.setColumnWidths(widths, {});
 }
 
-LogViewerWindow* MainWindow::logViewer()
+LogViewerWindow* MainWindow::logViewer(const QString& path)
 {
-    if (!logViewer_)
-        logViewer_ = new LogViewerWindow(this);
-    return logViewer_;
+    LogViewerWindow*& viewer = logViewers_[path];
+    if (!viewer) {
+        viewer = new LogViewerWindow(engine_.clock(), this);
+        viewer->open(path);
+    }
+    return viewer;
 }
 
 void MainWindow::openLog(const QString& path)
 {
-    LogViewerWindow* viewer = logViewer();
-    viewer->open(path);
+    const bool existed = logViewers_.contains(path);
+    LogViewerWindow* viewer = logViewer(path);
+    if (existed)
+        viewer->reload();
     viewer->show();
     viewer->raise();
+    viewer->activateWindow();
 }
 
 void MainWindow::clearServerLog()
@@ -264,6 +359,37 @@ void MainWindow::clearServerLog()
          PromptIcon::Question, PromptButtons::YesNo});
     if (answer == PromptAnswer::Yes)
         engine_.log().clearServerLog();
+}
+
+void MainWindow::restoreWindowState()
+{
+    if (!windowState_.geometry.isNull())
+        setGeometry(windowState_.geometry);
+    if (windowState_.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void MainWindow::saveWindowState()
+{
+    if (stateSaved_)
+        return;
+    stateSaved_ = true;
+    windowState_.maximized = isMaximized();
+    windowState_.geometry = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    if (!windowState_.save(engine_.homeDir()))
+        engine_.log().report(Severity::Warning, QStringLiteral("The window's place and size could not be saved"));
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isMinimized() || !engine_.config().TrayIcon)
+        return;
+    // Without a tray the window stays minimised on the task bar.
+    if (tray_->available()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        tray_->hideWindow();
+    }
 }
 
 void MainWindow::requestShutdown()
@@ -278,6 +404,9 @@ void MainWindow::requestShutdown()
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (closing_) {
+        saveWindowState();
+        for (LogViewerWindow* viewer : std::as_const(logViewers_))
+            viewer->close();
         event->accept();
         return;
     }

@@ -4,10 +4,20 @@
 #include "ui/LogViewWidget.h"
 #include "ui/LogViewerWindow.h"
 #include "ui/MainWindow.h"
+#include "ui/OnlinePage.h"
+#include "ui/StatusPage.h"
+#include "ui/TrayIcon.h"
+#include "engine/LinkHealth.h"
+#include "link/RconTransport.h"
+#include "players/SlotTable.h"
 
 #include "TestSupport.h"
 
+#include <QCheckBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -76,6 +86,31 @@ QStringList tabNames(const QTabWidget* tabs)
     return names;
 }
 
+// A "teamstatus" reply as the transport hands it on.
+QStringList reply(const QStringList& players)
+{
+    // Colour codes are gone by then.
+    return QStringList{QStringLiteral("map: mp_nuked"),
+                       QStringLiteral("num score ping guid       name            team lastmsg address               qport rate"),
+                       QStringLiteral("--- ----- ---- ---------- --------------- ---- ------- --------------------- ----- -----"),
+                       QStringLiteral("  0     0    0          0 democlient       0  362150 unknown                 1773  5000")}
+        + players;
+}
+
+// Every row the online list shows, its visible cells joined by "|".
+QStringList shownRows(const QTableView* table)
+{
+    QStringList rows;
+    const QAbstractItemModel* model = table->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = OnlineList::Slot; column < OnlineList::FirstSeen; ++column)
+            cells << model->index(row, column).data().toString();
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -90,10 +125,12 @@ private Q_SLOTS:
         QVERIFY(chat);
         QCOMPARE(tabNames(chat), (QStringList{"In-Game", "Language Filter", "Settings"}));
         auto* players = qobject_cast<QTabWidget*>(f.window.pages()->widget(2));
-        auto* online = qobject_cast<QTableView*>(players->widget(0));
+        auto* online = qobject_cast<OnlinePage*>(players->widget(0));
         QVERIFY(online);
-        QCOMPARE(online->model()->rowCount(), 17); // slots 1..17 of 18
-        QCOMPARE(online->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Username"));
+        QCOMPARE(online->table()->model()->rowCount(), 0); // no one online, and free slots not asked for
+        online->showEmpty()->setChecked(true);
+        QCOMPARE(online->table()->model()->rowCount(), 17); // slots 1..17 of 18
+        QCOMPARE(online->table()->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Username"));
         auto* messages = qobject_cast<QTabWidget*>(f.window.pages()->widget(3));
         QCOMPARE(tabNames(messages).size(), 5);
     }
@@ -255,16 +292,285 @@ private Q_SLOTS:
         QAction* view = menuEntry(f.window, QStringLiteral("View Chat Log"));
         QVERIFY(view);
         view->trigger();
-        LogViewerWindow* viewer = f.window.logViewer();
-        QCOMPARE(viewer->windowTitle(), QStringLiteral("Log - Chat.rtf"));
+        LogViewerWindow* viewer = f.window.logViewer(f.engine.log().chatRtfPath());
+        QCOMPARE(viewer->windowTitle(), QStringLiteral("Chat.rtf - Log"));
         QCOMPARE(viewer->text(), QString::fromUtf8("12:00:00: Rook: gg {no} \\par\n12:00:05: Kn\u00f6del: hi"));
         QCOMPARE(formattedRuns(viewer->view()->document()),
                  (QStringList{"12:00:00: |#000000|b", "Rook: |#0000ff|b", "gg {no} \\par|#000000|", "\n",
                               "12:00:05: |#000000|b", QString::fromUtf8("Kn\u00f6del: |#ff0000|b"), "hi|#000000|", "\n"}));
 
+        // Each file has its own window, titled by the file.
         menuEntry(f.window, QStringLiteral("View Server Log"))->trigger();
-        QCOMPARE(viewer->windowTitle(), QStringLiteral("Log - Server.txt"));
-        QCOMPARE(viewer->text(), QString::fromLatin1(f.home.serverLog()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        LogViewerWindow* server = f.window.logViewer(f.engine.log().serverLogPath());
+        QVERIFY(server != viewer);
+        QCOMPARE(f.window.logViewers().size(), 2);
+        QCOMPARE(server->windowTitle(), QStringLiteral("Server.txt - Log"));
+        QCOMPARE(server->text(), QString::fromLatin1(f.home.serverLog()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(viewer->windowTitle(), QStringLiteral("Chat.rtf - Log"));
+    }
+
+    // Panel 1's maximum is 12 while a small-team playlist runs, whatever the slots.
+    void statusPanelsAndPage_data()
+    {
+        QTest::addColumn<QByteArray>("maxClients");
+        QTest::addColumn<int>("playlist");
+        QTest::addColumn<int>("players");
+        QTest::addColumn<int>("admins");
+        QTest::addColumn<QStringList>("panels");
+        QTest::addColumn<QStringList>("page");
+        QTest::newRow("ordinary playlist")
+            << QByteArray("18") << 1 << 5 << 1
+            << QStringList{"5/17 Players", "Current Map: Nuke Town", "Next Map: Default", "Next playlist: Default"}
+            << QStringList{"Map: Nuke Town", "Playlist: Softcore Team Deathmatch [18 players] [1]", "Players Online: 5/17",
+                           "Admin Online: 1"};
+        QTest::newRow("17 of 12 on a small-team playlist")
+            << QByteArray("19") << 41 << 17 << 2
+            << QStringList{"17/12 Players", "Current Map: Nuke Town", "Next Map: Default", "Next playlist: Default"}
+            << QStringList{"Map: Nuke Town", "Playlist: Hardcore Team Deathmatch [12 players] [41]",
+                           "Players Online: 17/12", "Admins Online: 2"};
+    }
+    void statusPanelsAndPage()
+    {
+        QFETCH(QByteArray, maxClients);
+        QFETCH(int, playlist);
+        QFETCH(int, players);
+        QFETCH(int, admins);
+        QFETCH(QStringList, panels);
+        QFETCH(QStringList, page);
+        Fixture f(with(shippedSettings(), "Max Clients = 18", "Max Clients = " + maxClients));
+        Q_EMIT f.engine.transport().statusReplyComplete(reply({}));
+        f.engine.slots().OnlinePlayerCount = players;
+        f.engine.slots().OnlineAdminCount = admins;
+        f.engine.runState().CurrentPlaylist = playlist;
+        Q_EMIT f.engine.statusRefresh();
+        QCOMPARE(f.window.panelTexts(), panels);
+        QStringList shown = f.window.statusPage()->shownTexts();
+        QCOMPARE(shown.mid(1, 4), page);
+        QCOMPARE(shown.mid(5, 2), (QStringList{"RCON: connected since 12:00:00", "Log Feed: waiting for a first answer"}));
+        QCOMPARE(f.window.onlinePage()->countLabel()->text(),
+                 QString(page[2]).replace(QStringLiteral("Players Online"), QStringLiteral("Online Players")));
+    }
+
+    // Two player lists go unanswered: the count and the map are no longer
+    // shown as current, the list greys, and the first answer brings it all back.
+    void silentServerIsShownAsSilent()
+    {
+        Fixture f;
+        Q_EMIT f.engine.transport().statusReplyComplete(
+            reply({"  1   200   47    8326146 Rook              1       0 10.20.30.40:524       16783 25000"}));
+        f.clock.advance(1000);
+        QCOMPARE(f.window.panelTexts(),
+                 (QStringList{"1/17 Players", "Current Map: Nuke Town", "Next Map: Default", "Next playlist: Default"}));
+
+        f.clock.advance(20000); // the start-up's request and its retry time out
+        QVERIFY(f.engine.linkHealth().serverSilent());
+        const QString since = f.engine.linkHealth().rcon().since.toString(QStringLiteral("HH:mm:ss"));
+        QCOMPARE(since, QStringLiteral("12:00:15"));
+        QCOMPARE(f.window.panelTexts(), (QStringList{"Server not answering since 12:00:15", "Current Map: unknown",
+                                                      "Next Map: Default", "Next playlist: Default"}));
+        QList<bool> enabled;
+        for (const QLabel* panel : f.window.panels())
+            enabled << panel->isEnabled();
+        QCOMPARE(enabled, (QList<bool>{false, false, true, true}));
+        QCOMPARE(f.window.statusPage()->shownTexts().mid(1, 5),
+                 (QStringList{"Map: unknown", "Playlist: unknown", "Players Online: unknown", "Admins Online: unknown",
+                              "RCON: not answering since 12:00:15"}));
+        OnlinePage* online = f.window.onlinePage();
+        QVERIFY(!online->silenceLabel()->isHidden());
+        QCOMPARE(online->silenceLabel()->text(),
+                 QStringLiteral("The server is not answering since 12:00:15: the list below is its last answer"));
+        QCOMPARE(online->countLabel()->text(), QStringLiteral("Online Players: ?/17"));
+        const QModelIndex rook = online->table()->model()->index(0, OnlineList::Username);
+        QCOMPARE(rook.data().toString(), QStringLiteral("Rook"));
+        QCOMPARE(rook.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
+
+        Q_EMIT f.engine.transport().statusReplyComplete(reply({}));
+        QVERIFY(online->silenceLabel()->isHidden());
+        QVERIFY(!rook.data(Qt::ForegroundRole).isValid());
+        QCOMPARE(f.window.panelTexts().first(), QStringLiteral("0/17 Players"));
+        QVERIFY(f.window.panels().first()->isEnabled());
+        QCOMPARE(f.window.statusPage()->shownTexts()[5], QStringLiteral("RCON: connected since 12:00:21"));
+    }
+
+    // Teams by name, a connecting player as such, free slots only when asked, numbers sorted as numbers.
+    void onlineListShowsPlayersInWords()
+    {
+        Fixture f;
+        Q_EMIT f.engine.transport().statusReplyComplete(
+            reply({"  1   200   47    8326146 Rook              1       0 10.20.30.40:524       16783 25000",
+                   "  3   470  120   69406003 Marauder          2       0 10.20.30.42:3074     -24017 25000",
+                   "  4     0 CNCT   11122233 Newcomer          0     850 10.20.30.43:28960      5121 25000",
+                   " 12    90    9   41414141 Watcher           3       0 10.20.30.44:1234      -3120 25000"}));
+        OnlinePage* online = f.window.onlinePage();
+        QCOMPARE(shownRows(online->table()),
+                 (QStringList{"1|Rook|Member|8326146|10.20.30.40|Allies|200|47",
+                              "3|Marauder|Member|69406003|10.20.30.42|Axis|470|120",
+                              "4|Newcomer|Member|11122233|10.20.30.43|None|0|connecting",
+                              "12|Watcher|Member|41414141|10.20.30.44|Spectator|90|9"}));
+        online->table()->sortByColumn(OnlineList::Ping, Qt::DescendingOrder);
+        QCOMPARE(shownRows(online->table()),
+                 (QStringList{"4|Newcomer|Member|11122233|10.20.30.43|None|0|connecting",
+                              "3|Marauder|Member|69406003|10.20.30.42|Axis|470|120",
+                              "1|Rook|Member|8326146|10.20.30.40|Allies|200|47",
+                              "12|Watcher|Member|41414141|10.20.30.44|Spectator|90|9"}));
+        online->table()->sortByColumn(OnlineList::Slot, Qt::AscendingOrder);
+        online->showEmpty()->setChecked(true);
+        const QStringList all = shownRows(online->table());
+        QCOMPARE(all.size(), 17);
+        QCOMPARE(all.mid(0, 3), (QStringList{"1|Rook|Member|8326146|10.20.30.40|Allies|200|47", "2|||||||",
+                                             "3|Marauder|Member|69406003|10.20.30.42|Axis|470|120"}));
+        QCOMPARE(all.last(), QStringLiteral("17|||||||"));
+        QVERIFY(!online->table()->wordWrap()); // a first-seen date stays on one line
+    }
+
+    void trayHidesAndRestoresTheWindow_data()
+    {
+        QTest::addColumn<bool>("trayAvailable");
+        QTest::newRow("with a tray") << true;
+        QTest::newRow("no tray: minimised normally") << false;
+    }
+    void trayHidesAndRestoresTheWindow()
+    {
+        QFETCH(bool, trayAvailable);
+        Fixture f(with(shippedSettings(), "TrayIcon = 0", "TrayIcon = 1"));
+        f.window.tray()->setAvailable(trayAvailable);
+        f.window.show();
+        f.window.setWindowState(Qt::WindowMinimized);
+        QCOMPARE(f.window.isVisible(), !trayAvailable);
+        QCOMPARE(f.window.isMinimized(), !trayAvailable);
+        QCOMPARE(f.window.tray()->isShown(), trayAvailable);
+        if (!trayAvailable)
+            return;
+
+        QAction* restore = nullptr;
+        QAction* exit = nullptr;
+        for (QAction* action : f.window.tray()->menu()->actions())
+            (action->text() == u"Restore" ? restore : exit) = action;
+        QVERIFY(restore && exit);
+        restore->trigger();
+        QVERIFY(f.window.isVisible());
+        QVERIFY(!f.window.isMinimized());
+        QVERIFY(!f.window.tray()->isShown());
+
+        f.window.setWindowState(Qt::WindowMinimized);
+        QVERIFY(!f.window.isVisible());
+        exit->trigger(); // the orderly shut-down, as the Exit menu entry
+        QVERIFY(!f.window.tray()->isShown());
+        f.clock.advance(1000);
+        QCOMPARE(f.home.serverLog().count("Shutting down..."), 2);
+    }
+
+    // Unchecked: minimising leaves the window on the task bar; the entry stores the choice.
+    void minimizeToTrayEntryIsStored()
+    {
+        Fixture f;
+        f.window.tray()->setAvailable(true);
+        QAction* entry = menuEntry(f.window, QStringLiteral("Minimize to Tray"));
+        QVERIFY(entry && entry->isCheckable() && !entry->isChecked());
+        f.window.show();
+        f.window.setWindowState(Qt::WindowMinimized);
+        QVERIFY(f.window.isVisible());
+        QVERIFY(!f.window.tray()->isShown());
+
+        const QByteArray before = f.home.settings();
+        entry->trigger();
+        QCOMPARE(f.home.settings(), with(before, "TrayIcon = 0", "TrayIcon = 1"));
+        f.engine.updateConfig(); // a reload keeps the check mark as stored
+        QVERIFY(entry->isChecked());
+        entry->trigger();
+        QCOMPARE(f.home.settings(), before);
+    }
+
+    // The place and size are written at shut-down and taken by the next run;
+    // the Help menu's addresses are in the same file, for the operator to change.
+    void windowPlaceIsKept()
+    {
+        TestHome home;
+        writeAll(home.path() + QStringLiteral("/Data/Window.txt"),
+                 "[Window]\r\nGeometry = 40;30;900;650\r\nDonate = https://example.org/give\r\n");
+        QUrl opened;
+        {
+            VirtualClock clock;
+            ScriptedPrompts prompts;
+            Engine engine(clock, prompts, home.path());
+            MainWindow window(engine);
+            window.setUrlOpener([&](const QUrl& url) { opened = url; });
+            engine.start();
+            clock.advance(1);
+            QCOMPARE(window.geometry(), QRect(40, 30, 900, 650));
+            menuEntry(window, QStringLiteral("Donate"))->trigger();
+            QCOMPARE(opened, QUrl(QStringLiteral("https://example.org/give")));
+            menuEntry(window, QStringLiteral("Beta Information..."))->trigger();
+            QCOMPARE(opened, QUrl(QStringLiteral("https://zentravo.org/beta")));
+            window.setGeometry(120, 80, 1000, 720);
+            window.requestShutdown();
+            clock.advance(1000);
+        }
+        QCOMPARE(readAll(home.path() + QStringLiteral("/Data/Window.txt")),
+                 QByteArray("[Window]\r\nGeometry = 120;80;1000;720\r\nMaximized = 0\r\n"
+                            "Web Site = https://zentravo.org\r\nBeta Information = https://zentravo.org/beta\r\n"
+                            "Donate = https://example.org/give\r\n"));
+        VirtualClock clock;
+        ScriptedPrompts prompts;
+        Engine engine(clock, prompts, home.path());
+        MainWindow window(engine);
+        QCOMPARE(window.geometry(), QRect(120, 80, 1000, 720));
+    }
+
+    void aboutNamesVersionAndLicence()
+    {
+        Fixture f(with(shippedSettings(), "Server Host Name = ", "Server Host Name = ^2Dust Bowl"));
+        menuEntry(f.window, QStringLiteral("About"))->trigger();
+        QCOMPARE(f.prompts.asked.last().title, QStringLiteral("About Zentravo"));
+        QCOMPARE(f.prompts.asked.last().text,
+                 QStringLiteral("Zentravo 0.5.1\nAdministration of Call of Duty: Black Ops dedicated servers.\n\n"
+                                "Server: ^2Dust Bowl\nLicence: MIT. Web site: https://zentravo.org"));
+    }
+
+    void pageShortcuts()
+    {
+        Fixture f;
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        for (int page : {MainWindow::PlayersPage, MainWindow::AdvancedPage, MainWindow::StatusPage}) {
+            QTest::keySequence(&f.window, QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + page)));
+            QCOMPARE(f.window.pages()->currentIndex(), page);
+        }
+    }
+
+    // Search wraps at the end; following shows what was added to the file and
+    // keeps the end in view; not following leaves the view as it was.
+    void logViewerFindsAndFollows()
+    {
+        Fixture f;
+        const QString path = f.home.logsPath() + QStringLiteral("/Kept.txt");
+        writeAll(path, "alpha one\r\nbeta\r\nalpha two\r\n");
+        LogViewerWindow* viewer = f.window.logViewer(path);
+        QCOMPARE(viewer->windowTitle(), QStringLiteral("Kept.txt - Log"));
+        viewer->view()->moveCursor(QTextCursor::Start);
+        QStringList found;
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(viewer->findNext(QStringLiteral("ALPHA")));
+            const QTextCursor at = viewer->view()->textCursor();
+            found << QStringLiteral("%1:%2").arg(at.blockNumber()).arg(at.selectedText());
+        }
+        QCOMPARE(found, (QStringList{"0:alpha", "2:alpha", "0:alpha"}));
+        QVERIFY(!viewer->findNext(QStringLiteral("gamma")));
+        QCOMPARE(viewer->view()->textCursor().blockNumber(), 0); // a miss keeps the place
+
+        QVERIFY(viewer->followBox()->isChecked());
+        QByteArray more = "alpha one\r\nbeta\r\nalpha two\r\n";
+        for (int i = 0; i < 200; ++i)
+            more += "line " + QByteArray::number(i) + "\r\n";
+        writeAll(path, more);
+        f.clock.advance(LogViewerWindow::FollowMs);
+        QVERIFY(viewer->text().endsWith(u"\nline 199\n"));
+        QVERIFY(viewer->atEnd());
+
+        viewer->setFollowing(false);
+        writeAll(path, more + "later\r\n");
+        f.clock.advance(LogViewerWindow::FollowMs * 2);
+        QVERIFY(viewer->text().endsWith(u"line 199\n"));
     }
 
     void logViewerShowsTheTailOfLargeFiles()

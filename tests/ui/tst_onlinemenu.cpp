@@ -8,6 +8,7 @@
 #include "players/PlayerDatabase.h"
 #include "players/SlotTable.h"
 #include "ui/MainWindow.h"
+#include "ui/OnlinePage.h"
 #include "ui/ReasonDialog.h"
 #include "ui/WidgetPrompts.h"
 
@@ -15,6 +16,7 @@
 #include "VirtualClock.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -49,6 +51,7 @@ struct Fixture {
         engine.database().addPlayer(QStringLiteral("Viper"), QStringLiteral("44"), QStringLiteral("D"));
         seat(4, QStringLiteral("44"), QStringLiteral("Viper"), QStringLiteral("Member"));
         window.pages()->setCurrentIndex(MainWindow::PlayersPage);
+        window.onlinePage()->showEmpty()->setChecked(true); // free slots have rows to click
         window.show();
         startup = queued();
     }
