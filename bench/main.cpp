@@ -6,6 +6,7 @@
 #include "engine/EngineParts.h"
 #include "logfeed/HttpAnswer.h"
 #include "logfeed/LogTail.h"
+#include "players/PlayerLogModel.h"
 
 #include "TestSupport.h"
 #include "VirtualClock.h"
@@ -217,6 +218,32 @@ void benchKillsAndRanks(EngineParts& parts, VirtualClock& clock)
     print("top5_1m_db", medianMs(clock, 51, [&] { db.topPlayers(5); }), "ms");
 }
 
+// The player log over the million-record database: the first screen as the
+// page opens, and a header click (a sort by name, each way in turn).
+void benchPlayerLog(EngineParts& parts, VirtualClock& clock)
+{
+    const GroupTable& groups = parts.groups;
+    const auto groupName = [&groups](const QString& stored) {
+        return stored == u"D" ? groups.entry(groups.DefaultGroup()).Name : groups.FindGroup(stored);
+    };
+    print("player_log_first_screen_1m_db", medianMs(clock, 21, [&] {
+              PlayerLogModel model(parts.database, groupName);
+              model.reload();
+          }), "ms");
+    PlayerLogModel model(parts.database, groupName);
+    model.reload();
+    bool descending = false;
+    print("player_log_sort_1m_db", medianMs(clock, 21, [&] {
+              descending = !descending;
+              model.sort(PlayerLogModel::Username, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+          }), "ms");
+    // A search reads the whole table: a piece held by one record in ten thousand.
+    int round = 0;
+    print("player_log_search_1m_db", medianMs(clock, 5, [&] {
+              model.setSearch(QStringLiteral("layer%1").arg(1000 + ++round));
+          }), "ms");
+}
+
 void benchDatabase(const QString& home)
 {
     VirtualClock clock;
@@ -258,6 +285,7 @@ void benchDatabase(const QString& home)
 
     benchCommandLog(parts, clock);
     benchKillsAndRanks(parts, clock);
+    benchPlayerLog(parts, clock);
 }
 
 QByteArray chunked(const QByteArray& body, qsizetype start = 5000, qsizetype total = 15000)

@@ -174,7 +174,7 @@ bool PlayerLogModel::reload()
     atEnd_ = !ok || scanned < BlockSize;
     reindex();
     endResetModel();
-    total_ = ok ? database_.listCount(order_).value_or(static_cast<int>(rows_.size())) : 0;
+    recount();
     return ok;
 }
 
@@ -223,7 +223,7 @@ bool PlayerLogModel::refresh()
                 rows_ = fresh;
                 reindex();
                 endResetModel();
-                total_ = database_.listCount(order_).value_or(total_);
+                recount();
                 return true;
             }
             ++at;
@@ -258,8 +258,17 @@ bool PlayerLogModel::refresh()
     reindex();
     for (const auto& [first, last] : std::as_const(changed))
         Q_EMIT dataChanged(index(first, 0), index(last, ColumnCount - 1));
-    total_ = database_.listCount(order_).value_or(total_);
+    recount();
     return true;
+}
+
+void PlayerLogModel::recount()
+{
+    // A list read to its end is its own count: a search need not read the table twice.
+    if (atEnd_)
+        total_ = static_cast<int>(rows_.size());
+    else
+        total_ = database_.listCount(order_).value_or(std::max(total_, static_cast<int>(rows_.size())));
 }
 
 void PlayerLogModel::setOnlineIds(const QSet<int>& ids)

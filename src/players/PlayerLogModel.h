@@ -76,6 +76,7 @@ public:
 private:
     bool read(int offset, int limit, QList<PlayerDatabase::ListedRecord>* out, int* scanned);
     void reindex();
+    void recount();
 
     PlayerDatabase& database_;
     GroupNamer groupName_;
