@@ -13,10 +13,13 @@
 #include "core/Version.h"
 #include "ui/MainWindow.h"
 #include "ui/SetupWizard.h"
+#include "update/UpdateCheck.h"
 #include "ui/WidgetPrompts.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
+#include <QUrl>
 
 #include <cstdio>
 #include <cstdlib>
@@ -258,6 +261,7 @@ int main(int argc, char* argv[])
     TerminationSignals signals;
     std::unique_ptr<HeadlessRun> headless;
     std::unique_ptr<MainWindow> window;
+    std::unique_ptr<UpdateCheck> updates;
     if (options.headless) {
         headless = std::make_unique<HeadlessRun>(engine);
         QObject::connect(headless.get(), &HeadlessRun::exitRequested, app.get(), &QCoreApplication::exit,
@@ -269,6 +273,18 @@ int main(int argc, char* argv[])
         QObject::connect(&engine, &Engine::finished, app.get(), &QCoreApplication::exit, Qt::QueuedConnection);
         QObject::connect(&signals, &TerminationSignals::received, window.get(), &MainWindow::requestShutdown);
         window->show();
+        // The update check asks nothing of the engine; an accepted update is
+        // opened through the desktop shell once the program has shut down.
+        updates = std::make_unique<UpdateCheck>(clock, prompts, install.settingsPath());
+        QObject::connect(updates.get(), &UpdateCheck::updateChosen, window.get(),
+                         [&engine, shown = window.get()](const QString& address) {
+                             engine.openOnExit(address);
+                             shown->requestShutdown();
+                         });
+        QObject::connect(&engine, &Engine::openShell, app.get(),
+                         [](const QString& target) { QDesktopServices::openUrl(QUrl(target)); });
+        updates->reloadSettings();
+        window->setUpdateCheck(updates.get());
     }
     engine.start();
     if (unconfigured && !options.headless)

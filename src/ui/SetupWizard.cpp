@@ -3,6 +3,7 @@
 #include "core/Prompts.h"
 #include "core/SettingsFile.h"
 #include "engine/Engine.h"
+#include "link/CommandQueue.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -132,7 +133,13 @@ SetupWizard::~SetupWizard()
 bool SetupWizard::openFromMenu(Engine& engine, QWidget* parent)
 {
     SetupWizard wizard(engine.clock(), engine.prompts(), engine.settings().path(), Mode::Normal, parent);
-    if (wizard.exec() != QDialog::Accepted)
+    // No queued line may go out between the checks' requests.
+    const bool queueRunning = engine.queue().isRunning();
+    engine.queue().stop();
+    const bool saved = wizard.exec() == QDialog::Accepted;
+    if (queueRunning)
+        engine.queue().start();
+    if (!saved)
         return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     engine.updateConfig();

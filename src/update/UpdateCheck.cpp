@@ -54,14 +54,19 @@ UpdateCheck::~UpdateCheck() = default;
 
 void UpdateCheck::reloadSettings()
 {
+    readSettings();
+    firstCheck_->start();
+    dayWatch_->start();
+}
+
+void UpdateCheck::readSettings()
+{
     const auto lines = SettingsFile(settingsPath_).readLines();
     const QStringList all = lines.value_or(QStringList());
     // Read by name: a settings file from before the key existed has no line for it.
     server_ = valueOfKey(all, QLatin1String(ServerKey));
     automatic_ = valueOfKey(all, QStringLiteral("AutoUpdate")) == u"1";
     lastCheck_ = readDate(valueOfKey(all, QStringLiteral("Last Check")));
-    firstCheck_->start();
-    dayWatch_->start();
 }
 
 bool UpdateCheck::busy() const
@@ -76,6 +81,7 @@ void UpdateCheck::checkNow()
 
 void UpdateCheck::automaticCheck()
 {
+    readSettings(); // the settings may have changed since the last look
     // The whole date: the same day of another month is another day.
     if (!automatic_ || server_.isEmpty() || busy() || lastCheck_ == clock_.now().date())
         return;

@@ -54,6 +54,7 @@ Q_SIGNALS:
     void updateChosen(const QString& address);
 
 private:
+    void readSettings();
     void run(bool showMessages);
     void versionAnswered(bool showMessages, bool ok, const QByteArray& body);
     void offer(const QString& version);

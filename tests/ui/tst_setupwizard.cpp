@@ -5,6 +5,10 @@
 
 #include "ui/SetupWizard.h"
 
+#include "core/Config.h"
+#include "engine/Engine.h"
+#include "link/CommandQueue.h"
+
 #include "gamesim/GameSimFixture.h"
 
 #include "TestSupport.h"
@@ -13,7 +17,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QUdpSocket>
 
 using namespace zentravo;
@@ -51,6 +57,25 @@ quint16 silentPort()
     return probe.localPort();
 }
 
+// Presses the main button and lets the checks run: replies come over real
+// loopback sockets, the pauses between queries pass on the virtual clock.
+void runChecks(SetupWizard& wizard, VirtualClock& clock)
+{
+    ServerCheck& check = wizard.check();
+    QSignalSpy steps(&check, &ServerCheck::stepChanged);
+    QTest::mouseClick(wizard.mainButton(), Qt::LeftButton);
+    qsizetype seen = 0;
+    while (check.running()) {
+        if (steps.size() == seen && !steps.wait(5000))
+            return;
+        for (; seen < steps.size(); ++seen) {
+            const auto step = steps[seen][0].value<ServerCheck::Step>();
+            if (step == ServerCheck::Step::MapExclusion || step == ServerCheck::Step::GametypeExclusion)
+                clock.advance(ServerCheck::QueryPauseMs);
+        }
+    }
+}
+
 struct Rig {
     GameSimFixture server;
     TestHome home;
@@ -80,24 +105,8 @@ struct Rig {
         field("rconPassword")->setText(password);
         field("logUrl")->setText(url);
     }
-    // Presses the main button and lets the checks run: replies come over real
-    // loopback sockets, the pauses between queries pass on the virtual clock.
-    void save()
-    {
-        ServerCheck& check = wizard->check();
-        QSignalSpy steps(&check, &ServerCheck::stepChanged);
-        QTest::mouseClick(wizard->mainButton(), Qt::LeftButton);
-        qsizetype seen = 0;
-        while (check.running()) {
-            if (steps.size() == seen && !steps.wait(5000))
-                return;
-            for (; seen < steps.size(); ++seen) {
-                const auto step = steps[seen][0].value<ServerCheck::Step>();
-                if (step == ServerCheck::Step::MapExclusion || step == ServerCheck::Step::GametypeExclusion)
-                    clock.advance(ServerCheck::QueryPauseMs);
-            }
-        }
-    }
+    void save() { runChecks(*wizard, clock); }
+
     QStringList heard()
     {
         QStringList lines;
@@ -220,6 +229,52 @@ private Q_SLOTS:
         rig.clock.advance(ServerCheck::TimeoutMs); // the time-out went with the checks
         QVERIFY(rig.prompts.asked.isEmpty());
         QCOMPARE(section(rig.home.settings(), "[Server Settings]"), Shipped);
+    }
+
+    // From the running program's menu: the command queue rests while the
+    // wizard is open and runs again afterwards; saved settings are loaded.
+    void fromTheMenu_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("saved, then Continue") << true;
+        QTest::newRow("closed") << false;
+    }
+    void fromTheMenu()
+    {
+        QFETCH(bool, save);
+        GameSimFixture server;
+        QVERIFY(server.ok());
+        TestHome home;
+        home.setLine("Server DName", "Server DName = Old Name");
+        home.setLine("Server Host Name", "Server Host Name = Old Host");
+        VirtualClock clock;
+        ScriptedPrompts prompts;
+        Engine engine(clock, prompts, home.path());
+        engine.start();
+        clock.advance(1);
+        QVERIFY(engine.queue().isRunning());
+        const QString url = QStringLiteral("http://127.0.0.1:%1/logs/games_mp.log").arg(server.sim().httpPort());
+        bool queueRestedWhileOpen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* wizard = qobject_cast<SetupWizard*>(QApplication::activeModalWidget());
+            if (!wizard)
+                return;
+            queueRestedWhileOpen = !engine.queue().isRunning();
+            if (!save) {
+                wizard->reject();
+                return;
+            }
+            wizard->findChild<QLineEdit*>(QStringLiteral("serverPort"))->setText(QString::number(server.sim().rconPort()));
+            wizard->findChild<QLineEdit*>(QStringLiteral("rconPassword"))->setText(QStringLiteral("secret"));
+            wizard->findChild<QLineEdit*>(QStringLiteral("logUrl"))->setText(url);
+            runChecks(*wizard, clock);
+            QTest::mouseClick(wizard->mainButton(), Qt::LeftButton); // Continue
+        });
+        QCOMPARE(SetupWizard::openFromMenu(engine, nullptr), save);
+        QVERIFY(queueRestedWhileOpen);
+        QVERIFY(engine.queue().isRunning());
+        QCOMPARE(engine.config().ServerName, save ? QStringLiteral("Sim Server") : QStringLiteral("Old Host"));
+        QCOMPARE(engine.config().DisplayName, QStringLiteral("Old Name"));
     }
 };
 
