@@ -292,6 +292,7 @@ void AutoPlaylist::stop()
     waitingToStart_ = false;
     startupWait_->stop();
     nextMap_.setDefaultRotation();
+    playlists_.clearNextPlaylist();
     running_ = false;
     marked_ = -1;
     Q_EMIT changed();

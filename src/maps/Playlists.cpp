@@ -180,6 +180,12 @@ void Playlists::apply(int number, int mapRow, const PlayerRef& requester, const 
     Q_EMIT changed();
 }
 
+void Playlists::clearNextPlaylist()
+{
+    nextPlaylist_ = 0;
+    Q_EMIT changed();
+}
+
 void Playlists::sendNextPlaylist()
 {
     sendNextPlaylist(Requester::program());

@@ -55,6 +55,8 @@ public:
     bool applySelection(const PlaylistSelection& selection, PlaylistSource source);
     // Sends the pending next playlist ahead of everything waiting.
     void sendNextPlaylist();
+    // Lets go of the pending next playlist; the server keeps what it was sent.
+    void clearNextPlaylist();
 
     // What the pages and the status bar show.
     QString runningPlaylistText() const;  // "Playlist: Team Deathmatch [1]"

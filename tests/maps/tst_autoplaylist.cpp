@@ -295,7 +295,9 @@ private Q_SLOTS:
         QCOMPARE(f.after([&] { f.cycle().stop(); }), (QStringList{Rotation, playlistLine(6), NoTactical}));
         QVERIFY(!f.cycle().running());
         QCOMPARE(f.cycle().markedEntry(), -1);
-        // The stopped cycle queues nothing when its last choice is reached.
+        QCOMPARE(f.playlists().nextPlaylistText(), QStringLiteral("Next playlist: Default"));
+        // Later map starts, its last choice reached or not, add nothing of the cycle.
+        QCOMPARE(f.mapStart(QStringLiteral("mp_array"), 1), (QStringList{Rotation, playlistLine(6), NoTactical}));
         QCOMPARE(f.mapStart(QStringLiteral("mp_nuked"), 6), (QStringList{Rotation, playlistLine(6), NoTactical}));
     }
 };
