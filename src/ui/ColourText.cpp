@@ -82,6 +82,8 @@ void ColourTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     const bool selected = item.state & QStyle::State_Selected;
     const QColor base = item.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+    // A row coloured by its list (greyed while the server is silent) or selected keeps one colour.
+    const bool plain = selected || index.data(Qt::ForegroundRole).isValid();
     QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     area.adjust(margin, 0, -margin, 0);
@@ -90,7 +92,7 @@ void ColourTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setClipRect(area);
     int x = area.left();
     for (const ColourRun& run : colourRuns(text)) {
-        painter->setPen(run.code >= 0 && !selected ? gameColour(run.code, base) : base);
+        painter->setPen(run.code >= 0 && !plain ? gameColour(run.code, base) : base);
         const QRect box(x, area.top(), area.right() - x + 1, area.height());
         painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, run.text);
         x += item.fontMetrics.horizontalAdvance(run.text);

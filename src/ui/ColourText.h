@@ -27,7 +27,8 @@ QColor gameColour(int code, const QColor& base);
 // Inserts the text at the cursor, each run in its colour over the base format.
 void insertColouredText(QTextCursor& cursor, const QString& text, const QTextCharFormat& base);
 
-// Paints a list cell's text in its game colours (player names in the lists).
+// Paints a list cell's text in its game colours (player names in the lists);
+// a selected cell, or one the list gives a colour of its own, is one colour.
 class ColourTextDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

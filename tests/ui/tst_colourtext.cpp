@@ -128,10 +128,19 @@ private Q_SLOTS:
     }
 
     // The list delegate paints a name's colours, and sizes the cell to the text without codes.
+    void listCellPaintsColours_data()
+    {
+        QTest::addColumn<bool>("greyed");
+        QTest::newRow("game colours") << false;
+        QTest::newRow("row greyed by its list") << true;
+    }
     void listCellPaintsColours()
     {
+        QFETCH(bool, greyed);
         QStandardItemModel model(1, 1);
         model.setItem(0, 0, new QStandardItem(QStringLiteral("^1WWWWWW^2WWWWWW")));
+        if (greyed)
+            model.setData(model.index(0, 0), QColor(Qt::gray), Qt::ForegroundRole);
         QTableView table;
         table.setModel(&model);
         table.setItemDelegateForColumn(0, new ColourTextDelegate(&table));
@@ -150,8 +159,8 @@ private Q_SLOTS:
                 green |= c.green() > 100 && c.red() < 80 && c.blue() < 80;
             }
         }
-        QVERIFY(red);
-        QVERIFY(green);
+        QCOMPARE(red, !greyed);
+        QCOMPARE(green, !greyed);
         const QFontMetrics metrics(table.font());
         const int width = table.itemDelegateForColumn(0)->sizeHint(QStyleOptionViewItem(), model.index(0, 0)).width();
         QVERIFY(width < metrics.horizontalAdvance(QStringLiteral("^1WWWWWW^2WWWWWW")));

@@ -74,6 +74,14 @@ private Q_SLOTS:
         Fixture::type(page.sayLine(), page.sayButton(), QStringLiteral("^2Map \"change\"; soon"), enter);
         QCOMPARE(queuedLines(f.engine.queue()),
                  f.startup + QStringList{"msg say ^2Map change soon (not the program's)"});
+        const LogLine said = f.engine.log().chatView().lines().last();
+        QCOMPARE(said.segments.size(), 2);
+        QCOMPARE(said.segments[0].text, QStringLiteral("Console: "));
+        QCOMPARE(said.segments[0].colour, colour::Red);
+        QVERIFY(said.segments[0].bold);
+        QCOMPARE(said.segments[1].text, QStringLiteral("^2Map change soon"));
+        QCOMPARE(said.segments[1].colour, colour::Black);
+        QVERIFY(!said.segments[1].bold);
         const QString shown = page.view()->toPlainText();
         QVERIFY2(shown.endsWith(QStringLiteral("Console: Map change soon")), qPrintable(shown));
         QVERIFY(readAll(f.engine.log().chatArchivePath()).endsWith("Console: ^2Map change soon\r\n"));
