@@ -158,6 +158,8 @@ private Q_SLOTS:
     void pageAsShown()
     {
         Fixture f;
+        f.seat(0, QStringLiteral("55"), QStringLiteral("Ghost"), QStringLiteral("Banned"), f.ghost); // slot 0 is no player's
+        f.engine.statusRefresh();
         QCOMPARE(f.rows(), (QStringList{"1 Viper Member on", "2 Ghost Banned off", "3 ^1Red Admin off"}));
         QCOMPARE(f.page->countLabel()->text(), QStringLiteral("Total Players: 3"));
         QCOMPARE(f.page->table()->selectionModel()->selectedRows().value(0).row(), 2);
