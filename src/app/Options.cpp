@@ -64,7 +64,7 @@ QString usageText()
         "  zentravo setgroup [--home DIR] [--name NAME] GUID GROUP\n"
         "  zentravo unban [--home DIR] GUID [GROUP]\n"
         "  zentravo players [--home DIR] [--group GROUP] [--name PIECE]\n"
-        "  zentravo setup [--home DIR]\n"
+        "  zentravo setup [--home DIR] [--log-host HOST[:PORT]]\n"
         "\n"
         "Administers a Call of Duty: Black Ops dedicated server over RCON and its game log.\n"
         "\n"

@@ -1,5 +1,6 @@
 #include "app/SetupCommand.h"
 
+#include "app/Options.h"
 #include "setup/ServerCheck.h"
 
 #include <QDir>
@@ -33,7 +34,7 @@ std::optional<QString> readAnswer(std::FILE* in)
 SetupRequest parseSetupArguments(const QStringList& args, QString* error)
 {
     SetupRequest request;
-    const CommandArguments scanned = scanArguments(args, {QStringLiteral("--home")});
+    const CommandArguments scanned = scanArguments(args, {QStringLiteral("--home"), QStringLiteral("--log-host")});
     request.help = scanned.help;
     if (scanned.help)
         return request;
@@ -42,6 +43,10 @@ SetupRequest parseSetupArguments(const QStringList& args, QString* error)
     else if (!scanned.positional.isEmpty())
         *error = QStringLiteral("takes no arguments besides --home, got \"%1\"").arg(scanned.positional.first());
     request.home = scanned.home();
+    const QString logHost = scanned.values.value(QStringLiteral("--log-host"));
+    if (error->isEmpty() && scanned.values.contains(QStringLiteral("--log-host"))
+        && !parseHostPort(logHost, &request.logHost, &request.logPort))
+        *error = QStringLiteral("--log-host wants HOST or HOST:PORT, not \"%1\"").arg(logHost);
     return request;
 }
 
@@ -74,6 +79,8 @@ CommandOutcome runSetup(const SetupRequest& request, Clock& clock, std::FILE* in
 
     ServerCheck check(clock);
     check.setSettingsPath(install.settingsPath());
+    if (!request.logHost.isEmpty())
+        check.setLogHostOverride(request.logHost, request.logPort);
     QEventLoop loop;
     std::optional<CheckFailure> failure;
     bool done = false;
@@ -104,7 +111,7 @@ QString setupUsageText()
 {
     return QStringLiteral(
         "Usage:\n"
-        "  zentravo setup [--home DIR]\n"
+        "  zentravo setup [--home DIR] [--log-host HOST[:PORT]]\n"
         "\n"
         "Sets up the game server's connection as the window's setup wizard does, in a terminal.\n"
         "Asks for the server name, address, port, RCON password and the http:// address of the\n"
@@ -117,6 +124,7 @@ QString setupUsageText()
         "Options:\n"
         "  --home DIR            the program's folder (default: the per-user folder; created from\n"
         "                        the defaults when it holds no settings yet)\n"
+        "  --log-host HOST[:PORT] fetch the game log from this host, whatever host the URL names\n"
         "  --help                show this text\n"
         "\n"
         "Exit status: 0 checked and saved; 2 refused or a check failed (the reason is on standard\n"

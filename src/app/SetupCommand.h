@@ -17,6 +17,8 @@ class Clock;
 // keeps it); the server block is written only when every check passed.
 struct SetupRequest {
     QString home; // empty: the per-user folder
+    QString logHost; // not empty: the log is fetched from here ("--log-host")
+    quint16 logPort = 80;
     bool help = false;
 };
 

@@ -249,6 +249,8 @@ int main(int argc, char* argv[])
     if (unconfigured && !options.headless) {
         SetupWizard wizard(clock, widgetPrompts, install.settingsPath(), SetupWizard::Mode::FirstRun);
         widgetPrompts.setParent(&wizard);
+        if (!options.logHost.isEmpty())
+            wizard.check().setLogHostOverride(options.logHost, options.logPort);
         if (wizard.exec() != QDialog::Accepted)
             return 0;
         widgetPrompts.setParent(nullptr);

@@ -305,7 +305,8 @@ void ServerCheck::startLogTest()
 {
     setStep(Step::LogUrl);
     Q_EMIT progress(QStringLiteral("Checking Logs URL..."), CheckTone::Plain);
-    const auto address = LogDownloader::resolveLogAddress(entry_.logUrl, QLatin1String(DefaultLogHost));
+    const auto address = LogDownloader::resolveLogAddress(entry_.logUrl, QLatin1String(DefaultLogHost), overrideHost_,
+                                                          overridePort_);
     if (!address) { // refused before the first step; kept for safety
         fail(QStringLiteral("Invalid URL"), QStringLiteral("Check GameServer Log URL!"));
         return;

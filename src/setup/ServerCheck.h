@@ -71,6 +71,13 @@ public:
 
     // Where a passed check writes the server block; empty: nowhere.
     void setSettingsPath(const QString& path) { settingsPath_ = path; }
+    // Fetch the log from this host and port whatever host the Log URL names
+    // (the program's "--log-host").
+    void setLogHostOverride(const QString& host, quint16 port)
+    {
+        overrideHost_ = host;
+        overridePort_ = port;
+    }
 
     // Why an entry cannot be checked at all (before any traffic), or nothing.
     static std::optional<CheckFailure> entryProblem(const ServerEntry& entry);
@@ -106,6 +113,8 @@ private:
 
     Clock& clock_;
     QString settingsPath_;
+    QString overrideHost_;
+    quint16 overridePort_ = 80;
     ServerEntry entry_;
     ServerFindings findings_;
     Step step_ = Step::Idle;

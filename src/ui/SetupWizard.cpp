@@ -2,6 +2,7 @@
 
 #include "core/Prompts.h"
 #include "core/SettingsFile.h"
+#include "core/Version.h"
 #include "engine/Engine.h"
 #include "link/CommandQueue.h"
 
@@ -133,6 +134,8 @@ SetupWizard::~SetupWizard()
 bool SetupWizard::openFromMenu(Engine& engine, QWidget* parent)
 {
     SetupWizard wizard(engine.clock(), engine.prompts(), engine.settings().path(), Mode::Normal, parent);
+    if (engine.logHost() != QLatin1String(DefaultLogHost) || engine.logPort() != 80)
+        wizard.check().setLogHostOverride(engine.logHost(), engine.logPort());
     // No queued line may go out between the checks' requests.
     const bool queueRunning = engine.queue().isRunning();
     engine.queue().stop();

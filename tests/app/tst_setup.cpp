@@ -23,11 +23,11 @@ struct ToolRun {
     QString err;
 };
 
-ToolRun runSetup(const QString& home, const QByteArray& input)
+ToolRun runSetup(const QString& home, const QByteArray& input, const QStringList& more = {})
 {
     QProcess process;
     QSignalSpy finished(&process, &QProcess::finished);
-    process.start(QStringLiteral(ZENTRAVO_BIN), {QStringLiteral("setup"), QStringLiteral("--home"), home});
+    process.start(QStringLiteral(ZENTRAVO_BIN), QStringList{QStringLiteral("setup"), QStringLiteral("--home"), home} + more);
     process.write(input);
     process.closeWriteChannel();
     ToolRun run;
@@ -77,6 +77,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("received");
         QTest::addColumn<QString>("err");
         QTest::addColumn<QStringList>("block"); // empty: the shipped block, untouched
+        QTest::addColumn<QStringList>("more");  // further arguments
         const QStringList all{"serverinfo", "playlist_excludeMap", "playlist_excludeGametype"};
         const QByteArray url = "http://127.0.0.1:{http}/logs/games_mp.log";
         QTest::newRow("checked and saved")
@@ -84,19 +85,29 @@ private Q_SLOTS:
             << QStringList{"[Server Settings]", "Server IP = 127.0.0.1", "Server Port = {rcon}",
                            "Rcon Password = secret", "Server Host Name = Sim Server", "Server DName = Friday TDM",
                            "Log URL = " + QString::fromLatin1(url), "Max Clients = 18",
-                           "Default Maps = mp_array mp_cracked", "Default GMT = sd"};
+                           "Default Maps = mp_array mp_cracked", "Default GMT = sd"}
+            << QStringList{};
+        // The provider's address, the log fetched from the simulator instead.
+        QTest::newRow("log host given")
+            << QByteArray("Friday TDM\n127.0.0.1\n{rcon}\nsecret\nhttp://127.0.0.1/logs/games_mp.log\n") << 0 << all
+            << QString()
+            << QStringList{"[Server Settings]", "Server IP = 127.0.0.1", "Server Port = {rcon}",
+                           "Rcon Password = secret", "Server Host Name = Sim Server", "Server DName = Friday TDM",
+                           "Log URL = http://127.0.0.1/logs/games_mp.log", "Max Clients = 18",
+                           "Default Maps = mp_array mp_cracked", "Default GMT = sd"}
+            << QStringList{"--log-host", "127.0.0.1:{http}"};
         QTest::newRow("wrong password")
             << "Friday TDM\n127.0.0.1\n{rcon}\nwrong\n" + url + "\n" << 2 << QStringList{"serverinfo"}
-            << QStringLiteral("zentravo setup: Error: Invalid RCON Password! Nothing was written.\n") << QStringList{};
+            << QStringLiteral("zentravo setup: Error: Invalid RCON Password! Nothing was written.\n") << QStringList{} << QStringList{};
         QTest::newRow("log path the host does not know")
             << QByteArray("Friday TDM\n127.0.0.1\n{rcon}\nsecret\nhttp://127.0.0.1:{http}/logs/other.log\n") << 2 << all
-            << QStringLiteral("zentravo setup: Error: Invalid GameServer Log URL! Nothing was written.\n") << QStringList{};
+            << QStringLiteral("zentravo setup: Error: Invalid GameServer Log URL! Nothing was written.\n") << QStringList{} << QStringList{};
         QTest::newRow("not http: refused before any traffic")
             << QByteArray("Friday TDM\n127.0.0.1\n{rcon}\nsecret\nftp://127.0.0.1/logs/games_mp.log\n") << 2 << QStringList{}
-            << QStringLiteral("zentravo setup: Invalid URL: Check GameServer Log URL! Nothing was written.\n") << QStringList{};
+            << QStringLiteral("zentravo setup: Invalid URL: Check GameServer Log URL! Nothing was written.\n") << QStringList{} << QStringList{};
         QTest::newRow("input ends early: the name stays unset")
             << QByteArray("\n") << 2 << QStringList{}
-            << QStringLiteral("zentravo setup: Invalid URL: Check GameServer Log URL! Nothing was written.\n") << QStringList{};
+            << QStringLiteral("zentravo setup: Invalid URL: Check GameServer Log URL! Nothing was written.\n") << QStringList{} << QStringList{};
     }
     void checksThenSaves()
     {
@@ -105,6 +116,7 @@ private Q_SLOTS:
         QFETCH(QStringList, received);
         QFETCH(QString, err);
         QFETCH(QStringList, block);
+        QFETCH(QStringList, more);
         GameSimFixture server;
         QVERIFY2(server.ok(), qPrintable(server.error()));
         server.sim().runCommand("playlist_excludeMap \"mp_array mp_cracked\"");
@@ -115,7 +127,9 @@ private Q_SLOTS:
         const QByteArray http = QByteArray::number(server.sim().httpPort());
         answers.replace("{rcon}", rcon).replace("{http}", http);
 
-        const ToolRun run = runSetup(home.path(), answers);
+        for (QString& arg : more)
+            arg.replace(QStringLiteral("{http}"), QString::fromLatin1(http));
+        const ToolRun run = runSetup(home.path(), answers, more);
         QCOMPARE(run.err, err);
         QCOMPARE(run.exitCode, exitCode);
         QStringList heard;
