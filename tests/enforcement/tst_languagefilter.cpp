@@ -30,21 +30,16 @@ using Batch = QList<Said>;
 using Batches = QList<Batch>;
 
 struct Filtered : ChatFixture {
-    QStringList logged; // the server log's lines after set-up, in order
 
     Filtered(const QByteArray& list, int warns, const QByteArray& modes = Public, bool on = true)
     {
-        // Registered here until the engine registers it itself; never twice.
-        if (!parts.registry.find<LanguageFilter>())
-            parts.registry.add(std::make_unique<LanguageFilter>(parts.context, *parts.registry.find<GroupAssignment>()));
         home.setLine("Lang Filter", "Lang Filter = " + QByteArray(on ? "1" : "0"));
         home.setLine("Lang Warn", "Lang Warn = " + QByteArray::number(warns));
         home.setLine("Lang List", "Lang List = " + list);
         home.setLine("PM Settings", "PM Settings = " + modes);
         if (!loadSettings())
             qFatal("settings not loaded");
-        QObject::connect(&parts.log, &ActivityLog::reported,
-                         [this](const QString& line) { logged << line.section(QStringLiteral("] "), 1); });
+        logReports();
     }
     LanguageFilter& filter() { return *parts.registry.find<LanguageFilter>(); }
 

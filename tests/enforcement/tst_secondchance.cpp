@@ -5,6 +5,7 @@
 #include "QueuedLines.h"
 #include "enforcement/SecondChance.h"
 
+#include "CombatLines.h"
 #include "WiredParts.h"
 
 #include <QTest>
@@ -14,12 +15,7 @@ using namespace zentravo::test;
 
 namespace {
 
-struct Seat {
-    int slot;
-    const char* guid;
-    const char* team;
-    const char* name;
-};
+using Seat = Fighter;
 
 const Seat Wolf{2, "56089378", "allies", "big bad wolf"};
 const Seat Rook{1, "8326146", "axis", "Rook"};
@@ -28,13 +24,9 @@ const Seat Mate{3, "69406003", "allies", "Marauder"};
 const QByteArray Public = "0;0;0;0;0;0;0;0;0;0;0;0";
 const QByteArray PrivateAndHidden = "0;0;0;0;0;0;0;1;1;0;0;0";
 
-// "stamp D;victim...;attacker...;weapon;damage;..." as the game writes it.
 QString hit(const QString& stamp, const Seat& victim, const Seat& attacker, const QString& damage, char event = 'D')
 {
-    return QStringLiteral("%1 %2;%3;%4;%5;%6;%7;%8;%9;%10;ak47_mp;%11;MOD_RIFLE_BULLET;torso_upper")
-        .arg(stamp, QString(QLatin1Char(event)), QLatin1String(victim.guid), QString::number(victim.slot),
-             QLatin1String(victim.team), QLatin1String(victim.name), QLatin1String(attacker.guid),
-             QString::number(attacker.slot), QLatin1String(attacker.team), QLatin1String(attacker.name), damage);
+    return combatLine(stamp, event, victim, attacker, QStringLiteral("ak47_mp"), damage);
 }
 QString kill(const QString& stamp, const Seat& victim, const Seat& attacker)
 {
@@ -42,14 +34,10 @@ QString kill(const QString& stamp, const Seat& victim, const Seat& attacker)
 }
 
 struct Guarded : WiredParts {
-    QStringList logged; // the server log's lines after the history batch, in order
 
     // restricted: the Second Chance entry of the restricted items.
     explicit Guarded(const QByteArray& restricted = "1", int warns = 2, const QByteArray& modes = Public)
     {
-        // Registered here until the engine registers it itself; never twice.
-        if (!parts.registry.find<SecondChance>())
-            parts.registry.add(std::make_unique<SecondChance>(parts.context));
         QList<QByteArray> flags(87, "0");
         flags[SecondChance::RestrictedItem] = restricted;
         home.setLine("Weapons", "Weapons = " + flags.join(';'));
@@ -58,15 +46,9 @@ struct Guarded : WiredParts {
         if (!loadSettings())
             qFatal("settings not loaded");
         for (const Seat& seat : {Wolf, Rook, Mate})
-            seatPlayer(seat);
+            zentravo::test::seat(parts, seat);
         parts.parser.handleBatch({}); // the history
-        QObject::connect(&parts.log, &ActivityLog::reported,
-                         [this](const QString& line) { logged << line.section(QStringLiteral("] "), 1); });
-    }
-    void seatPlayer(const Seat& seat)
-    {
-        parts.slots[seat.slot].Name = QLatin1String(seat.name);
-        parts.slots[seat.slot].Guid = QLatin1String(seat.guid);
+        logReports();
     }
     SecondChance& rule() { return *parts.registry.find<SecondChance>(); }
 
@@ -79,7 +61,7 @@ struct Guarded : WiredParts {
 
 QString to(const Seat& seat, const QString& line)
 {
-    return QStringLiteral("%1 -> %2/%3").arg(line, QString::number(seat.slot), QLatin1String(seat.guid));
+    return boundTo(seat, line);
 }
 QString warned(const Seat& seat, int n, int max)
 {
@@ -209,7 +191,7 @@ private Q_SLOTS:
         QFETCH(QStringList, queued);
         QFETCH(QStringList, logged);
         Guarded f(restricted, warns, modes);
-        f.seatPlayer({31, "31313131", "allies", "High"});
+        zentravo::test::seat(f.parts, {31, "31313131", "allies", "High"});
         f.parts.state.CurrentPlaylist = 5; // learnt from the server
         for (const QStringList& batch : batches)
             f.parts.parser.handleBatch(batch);
@@ -223,7 +205,7 @@ private Q_SLOTS:
     {
         Guarded f("1", 0, Public);
         const Seat odd{4, "44444444", "allies", "Bad\"guy\" %1"};
-        f.seatPlayer(odd);
+        zentravo::test::seat(f.parts, odd);
         f.parts.state.CurrentPlaylist = 5;
         f.parts.parser.handleBatch({hit("1765432120", odd, Rook, "60"), hit("1765432121", odd, Rook, "50")});
         QCOMPARE(f.queued(), (QStringList{to(odd, "msg say ^1Auto Kicking player: ^2Badguy %1 ^1Reason: ^2Second Chance is not allowed!"),
@@ -231,7 +213,7 @@ private Q_SLOTS:
         QCOMPARE(f.logged, QStringList{"Autokicking Bad\"guy\" %1 [Slot 4] for Second Chance"});
 
         Guarded p("1", 2, PrivateAndHidden);
-        p.seatPlayer(odd);
+        zentravo::test::seat(p.parts, odd);
         p.parts.state.CurrentPlaylist = 5;
         p.parts.parser.handleBatch({hit("1765432120", odd, Rook, "60"), hit("1765432121", odd, Rook, "50")});
         QCOMPARE(p.queued(), QStringList{to(odd, "msg tell 4 ^2PM: ^1Warning ^2Badguy %1, ^1Reason: ^2Second Chance is "

@@ -9,6 +9,7 @@
 #include "enforcement/SecondChance.h"
 #include "enforcement/WeaponRestrictions.h"
 
+#include "CombatLines.h"
 #include "WiredParts.h"
 
 #include <QTest>
@@ -18,12 +19,7 @@ using namespace zentravo::test;
 
 namespace {
 
-struct Seat {
-    int slot;
-    const char* guid;
-    const char* team;
-    const char* name;
-};
+using Seat = Fighter;
 
 const Seat Wolf{2, "56089378", "allies", "big bad wolf"};
 const Seat Rook{1, "8326146", "axis", "Rook"};
@@ -32,15 +28,10 @@ const Seat Zero{0, "10101010", "axis", "Nil"};
 const QByteArray Public = "0;0;0;0;0;0;0;0;0;0;0;0";
 const QByteArray PrivateAndHidden = "0;0;0;0;1;1;0;0;0;0;0;0";
 
-// "stamp K;victim...;attacker...;weapon;damage;means;location" as the game writes it.
 QString line(char event, const Seat& victim, const Seat& attacker, const QString& weapon,
              const QString& means = QStringLiteral("MOD_RIFLE_BULLET"), const QString& damage = QStringLiteral("40"))
 {
-    return QStringLiteral("1765432120 %1;%2;%3;%4;%5;%6;%7;%8;%9;%10;%11;%12;torso_upper")
-        .arg(QString(QLatin1Char(event)), QLatin1String(victim.guid), QString::number(victim.slot),
-             QLatin1String(victim.team), QLatin1String(victim.name), QLatin1String(attacker.guid),
-             QString::number(attacker.slot), QLatin1String(attacker.team), QLatin1String(attacker.name), weapon, damage,
-             means);
+    return combatLine(QStringLiteral("1765432120"), event, victim, attacker, weapon, damage, means);
 }
 QString kill(const Seat& victim, const Seat& attacker, const QString& weapon)
 {
@@ -64,31 +55,18 @@ constexpr int Ak47 = 16;
 constexpr int GrenadeLauncher = 43;
 
 struct Restricted : WiredParts {
-    QStringList logged; // the server log's lines after the history batch, in order
 
     explicit Restricted(const QByteArray& weapons, int warns = 2, const QByteArray& modes = Public)
     {
-        // Registered here until the engine registers them itself; never twice.
-        if (!parts.registry.find<SecondChance>())
-            parts.registry.add(std::make_unique<SecondChance>(parts.context));
-        if (!parts.registry.find<WeaponRestrictions>())
-            parts.registry.add(
-                std::make_unique<WeaponRestrictions>(parts.context, parts.registry.find<SecondChance>()->warnings()));
         home.setLine("Weapons", "Weapons = " + weapons);
         home.setLine("Weapon Warns", "Weapon Warns = " + QByteArray::number(warns));
         home.setLine("PM Settings", "PM Settings = " + modes);
         if (!loadSettings())
             qFatal("settings not loaded");
         for (const Seat& seat : {Wolf, Rook, Zero})
-            seatPlayer(seat);
+            zentravo::test::seat(parts, seat);
         parts.parser.handleBatch({}); // the history
-        QObject::connect(&parts.log, &ActivityLog::reported,
-                         [this](const QString& text) { logged << text.section(QStringLiteral("] "), 1); });
-    }
-    void seatPlayer(const Seat& seat)
-    {
-        parts.slots[seat.slot].Name = QLatin1String(seat.name);
-        parts.slots[seat.slot].Guid = QLatin1String(seat.guid);
+        logReports();
     }
 
     // Every queued line in order: its kind, text and the player it is bound to.
@@ -100,7 +78,7 @@ struct Restricted : WiredParts {
 
 QString to(const Seat& seat, const QString& text)
 {
-    return QStringLiteral("%1 -> %2/%3").arg(text, QString::number(seat.slot), QLatin1String(seat.guid));
+    return boundTo(seat, text);
 }
 QString warned(const Seat& seat, const QString& item, int n, int max)
 {
@@ -273,7 +251,7 @@ private Q_SLOTS:
         QFETCH(QStringList, queued);
         QFETCH(QStringList, logged);
         Restricted f(weapons, warns, modes);
-        f.seatPlayer({31, "31313131", "allies", "High"});
+        zentravo::test::seat(f.parts, {31, "31313131", "allies", "High"});
         for (const QStringList& batch : batches)
             f.parts.parser.handleBatch(batch);
         QCOMPARE(f.queued(), queued);
@@ -286,7 +264,7 @@ private Q_SLOTS:
     {
         const Seat odd{4, "44444444", "allies", "Bad\"guy\" %1"};
         Restricted f(flagsWith({Ak47}), 1, Public);
-        f.seatPlayer(odd);
+        zentravo::test::seat(f.parts, odd);
         f.parts.parser.handleBatch({hit(Rook, odd, "ak47_mp")});
         f.parts.parser.handleBatch({hit(Rook, odd, "ak47_mp")});
         QCOMPARE(f.queued(),

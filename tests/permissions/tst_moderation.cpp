@@ -17,12 +17,10 @@ using namespace zentravo::test;
 namespace {
 
 struct Moderated : ChatFixture {
-    QStringList logged; // what the server log was told, in order
 
     Moderated()
     {
-        QObject::connect(&parts.log, &ActivityLog::reported,
-                         [this](const QString& line) { logged << line.section(QStringLiteral("] "), 1); });
+        logReports();
         for (const Seat& seat : {Rook, Viper, Wolf})
             record(seat, QStringLiteral("D"));
     }

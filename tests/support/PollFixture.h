@@ -24,21 +24,10 @@ inline QString statusLine(int slot, const QString& guid, const QString& name, co
 }
 
 struct PollFixture : WiredParts {
-    QStringList logged; // server-log lines after start-up, without their stamps
 
     // settings: "key" and the whole line that replaces it.
     explicit PollFixture(const QList<std::pair<QByteArray, QByteArray>>& settings = {})
     {
-        // Registered here until the engine registers them itself; never twice.
-        SubsystemRegistry& r = parts.registry;
-        if (!r.find<PingKicker>())
-            r.add(std::make_unique<PingKicker>(parts.context));
-        if (!r.find<NameChecks>())
-            r.add(std::make_unique<NameChecks>(parts.context));
-        if (!r.find<ReservedSlot>())
-            r.add(std::make_unique<ReservedSlot>(parts.context));
-        if (!r.find<WelcomeMessage>())
-            r.add(std::make_unique<WelcomeMessage>(parts.context));
         for (const auto& [key, line] : settings)
             home.setLine(key, line);
         if (!parts.database.open(QStringLiteral("Data\\playerdb.sqlite"), home.path()).ok)
@@ -48,8 +37,7 @@ struct PollFixture : WiredParts {
         parts.slots.setMaxClients(parts.config.MaxClients);
         parts.online.createRows(parts.config.MaxClients);
         parts.parser.handleBatch({}); // the history: the log is live
-        QObject::connect(&parts.log, &ActivityLog::reported,
-                         [this](const QString& line) { logged << line.section(QStringLiteral("] "), 1); });
+        logReports();
     }
 
     template <class T>

@@ -5,6 +5,7 @@
 
 #include "core/SettingsLoader.h"
 #include "engine/EngineParts.h"
+#include "logs/ActivityLog.h"
 
 #include "TestSupport.h"
 #include "VirtualClock.h"
@@ -16,6 +17,13 @@ struct WiredParts {
     TestHome home;
     ScriptedPrompts prompts;
     EngineParts parts{clock, prompts, home.path()};
+    QStringList logged; // server-log lines since logReports(), without their stamps
+
+    void logReports()
+    {
+        QObject::connect(&parts.log, &ActivityLog::reported,
+                         [this](const QString& line) { logged << line.section(QStringLiteral("] "), 1); });
+    }
 
     // Reads the folder's settings file and lets every subsystem apply it;
     // false when the file could not be loaded.

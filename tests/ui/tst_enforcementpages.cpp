@@ -53,9 +53,6 @@ struct Fixture {
     }
     WelcomeMessage& welcome()
     {
-        // Registered here until the engine registers it itself; never twice.
-        if (!parts.registry.find<WelcomeMessage>())
-            parts.registry.add(std::make_unique<WelcomeMessage>(parts.context));
         return *parts.registry.find<WelcomeMessage>();
     }
 };

@@ -43,10 +43,6 @@ struct Fixture {
         engine.start();
         clock.advance(1); // the start-up sequence: the settings are loaded
         EngineParts& parts = engine.parts();
-        // Registered here until the engine registers it itself; never twice.
-        if (!parts.registry.find<LanguageFilter>())
-            parts.registry.add(std::make_unique<LanguageFilter>(parts.context, *parts.registry.find<GroupAssignment>()));
-        parts.registry.settingsApplied();
         editor = std::make_unique<LanguageFilterEditor>(parts.config, parts.settings, parts.log, clock, parts.state);
         editor->setAppliedHandler([&parts] { parts.registry.settingsApplied(); });
         page = std::make_unique<LanguageFilterPage>(*editor, engine.config());
