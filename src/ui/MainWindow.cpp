@@ -8,16 +8,24 @@
 #include "engine/EngineParts.h"
 #include "engine/LinkHealth.h"
 #include "enforcement/ReservedSlot.h"
+#include "maps/Playlists.h"
+#include "ui/AutoPlaylistPage.h"
+#include "ui/ConsolePages.h"
 #include "ui/LanguageFilterPage.h"
 #include "ui/LogViewWidget.h"
 #include "ui/LogViewerWindow.h"
+#include "ui/MapMenu.h"
 #include "ui/MessagesPages.h"
 #include "ui/OnlinePage.h"
 #include "ui/PermissionsPage.h"
 #include "ui/PingNamePage.h"
+#include "ui/PlayerLogPage.h"
+#include "ui/PlaylistsPage.h"
 #include "ui/RestrictionsPage.h"
+#include "ui/SetupWizard.h"
 #include "ui/StatusPage.h"
 #include "ui/TrayIcon.h"
+#include "update/UpdateCheck.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -64,7 +72,7 @@ MainWindow::MainWindow(Engine& engine, QWidget* parent)
     statusPage_ = new zentravo::StatusPage(engine_);
     pages_->addTab(statusPage_, QStringLiteral("Status"));
     pages_->addTab(buildTabs({QStringLiteral("In-Game"), QStringLiteral("Language Filter"), QStringLiteral("Settings")},
-                             {new LogViewWidget(engine_.log().chatView()),
+                             {new zentravo::ChatPage(engine_),
                               new LanguageFilterPage(engine_.languageFilterEditor(), engine_.config()),
                               comingPage(QStringLiteral("The chat time settings"))}),
                    QStringLiteral("Chat"));
@@ -74,17 +82,18 @@ MainWindow::MainWindow(Engine& engine, QWidget* parent)
             fittingColumns_ = false; // the operator sized a column
         reportColumnWidths();
     });
-    // PLAYER LOG PAGE: the player log goes here.
+    playerLog_ = new PlayerLogPage(engine_);
+    connect(playerLog_, &PlayerLogPage::columnWidthsChanged, this, &MainWindow::reportColumnWidths);
     pages_->addTab(buildTabs({QStringLiteral("Online"), QStringLiteral("Player Log"), QStringLiteral("Permissions")},
-                             {onlinePage_, comingPage(QStringLiteral("The player log")), new PermissionsPage(engine_)}),
+                             {onlinePage_, playerLog_, new PermissionsPage(engine_)}),
                    QStringLiteral("Players"));
     pages_->addTab(new MessagesPages(engine_), QStringLiteral("Messages"));
-    // PLAYLIST PAGES: the playlist and auto playlist pages go here.
     pages_->addTab(buildTabs({QStringLiteral("Restrictions"), QStringLiteral("Ping / Names"), QStringLiteral("Playlists"),
                               QStringLiteral("Auto Playlist")},
                              {new RestrictionsPage(engine_.restrictionsEditor()),
                               new PingNamePage(engine_.pingNameEditor(), engine_.config()),
-                              comingPage(QStringLiteral("The playlists")), comingPage(QStringLiteral("The auto playlist"))}),
+                              new PlaylistsPage(engine_.playlists(), engine_.rotationEditor()),
+                              new AutoPlaylistPage(engine_.autoPlaylist())}),
                    QStringLiteral("Game Settings"));
     pages_->addTab(buildAdvancedPage(), QStringLiteral("Advanced"));
     setCentralWidget(pages_);
@@ -99,6 +108,14 @@ MainWindow::MainWindow(Engine& engine, QWidget* parent)
         panels_.append(panel);
         statusBar()->addWidget(panel, 1);
     }
+    // The next-map panel opens the map menu on a right-click.
+    mapMenu_ = new MapMenu(engine_.nextMap(), this);
+    panels_[2]->setContextMenuPolicy(Qt::CustomContextMenu);
+    panels_[2]->setToolTip(QStringLiteral("Right-click to choose the next map"));
+    connect(panels_[2], &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        mapMenu_->showNextMap();
+        mapMenu_->exec(panels_[2]->mapToGlobal(pos));
+    });
     tray_ = new TrayIcon(this, [this] { requestShutdown(); }, this);
     buildMenus();
 
@@ -115,8 +132,12 @@ MainWindow::MainWindow(Engine& engine, QWidget* parent)
         const QSignalBlocker blocker(trayAction_);
         trayAction_->setChecked(engine_.config().TrayIcon);
     });
-    connect(&engine_, &Engine::columnLayoutLoaded, this,
-            [this](const QStringList& online, const QStringList&) { applyColumnWidths(online); });
+    connect(&engine_, &Engine::columnLayoutLoaded, this, [this](const QStringList& online, const QStringList& playerLog) {
+        applyingWidths_ = true;
+        playerLog_->applyColumnWidths(playerLog);
+        applyingWidths_ = false;
+        applyColumnWidths(online);
+    });
     connect(&engine_, &Engine::finished, this, [this] {
         closing_ = true;
         close();
@@ -148,12 +169,7 @@ QWidget* MainWindow::buildAdvancedPage()
     settingsLayout->addWidget(save, 0, Qt::AlignRight);
     page->addWidget(settings);
 
-    // CONSOLE PAGE: the console with its command line goes here.
-    auto* console = new QWidget;
-    auto* consoleLayout = new QVBoxLayout(console);
-    consoleLayout->addWidget(new QLabel(QStringLiteral("Console")));
-    consoleLayout->addWidget(new LogViewWidget(engine_.log().consoleView()), 1);
-    page->addWidget(console);
+    page->addWidget(new zentravo::ConsolePage(engine_));
     return page;
 }
 
@@ -168,7 +184,7 @@ QWidget* MainWindow::buildTabs(const QStringList& names, const QList<QWidget*>& 
 void MainWindow::buildMenus()
 {
     QMenu* server = menuBar()->addMenu(QStringLiteral("Server"));
-    // SERVER SETTINGS: the setup wizard's entry goes here.
+    server->addAction(QStringLiteral("Server Settings..."), this, [this] { SetupWizard::openFromMenu(engine_, this); });
     server->addAction(QStringLiteral("Update Config"), QKeySequence(Qt::Key_F5), &engine_, &Engine::updateConfig);
     serverModeAction_ = server->addAction(QStringLiteral("Enable Server Mode"), &engine_, &Engine::toggleServerMode);
     trayAction_ = server->addAction(QStringLiteral("Minimize to Tray"));
@@ -177,7 +193,13 @@ void MainWindow::buildMenus()
     connect(trayAction_, &QAction::toggled, this, [this](bool on) { engine_.setMinimizeToTray(on); });
     server->addSeparator();
     server->addAction(QStringLiteral("Reserved Slot"), this, [this] { engine_.reservedSlot().joinReserve(); });
-    // DLC MAPS: the "Set DLC Maps" sub-menu goes here.
+    QMenu* packs = server->addMenu(QStringLiteral("Set DLC Maps"));
+    const QStringList packNames = {QStringLiteral("First Strike"), QStringLiteral("Escalation"), QStringLiteral("Annihilation")};
+    for (int pack = 2; pack <= 4; ++pack) {
+        const QString name = packNames[pack - 2];
+        packs->addAction(QStringLiteral("Enable ") + name, this, [this, pack] { engine_.playlists().setMapPack(pack, true); });
+        packs->addAction(QStringLiteral("Disable ") + name, this, [this, pack] { engine_.playlists().setMapPack(pack, false); });
+    }
     server->addSeparator();
     server->addAction(QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &MainWindow::requestShutdown);
 
@@ -201,7 +223,7 @@ void MainWindow::buildMenus()
     help->addAction(QStringLiteral("Web Site"), this, [this] { openUrl_(QUrl(windowState_.webSite)); });
     help->addAction(QStringLiteral("Beta Information..."), this, [this] { openUrl_(QUrl(windowState_.betaInformation)); });
     help->addAction(QStringLiteral("Donate"), this, [this] { openUrl_(QUrl(windowState_.donate)); });
-    // UPDATE CHECK: "Check for Updates" goes here.
+    helpMenu_ = help;
     // Ignoring a critical error disables these; "Update Config" stays, as the way out.
     guardedMenus_ = {logs->menuAction()};
 }
@@ -213,6 +235,22 @@ void MainWindow::buildPageShortcuts(QMenu* view)
         view->addAction(name, QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + page)), this,
                         [this, page] { pages_->setCurrentIndex(page); });
     }
+}
+
+void MainWindow::setUpdateCheck(UpdateCheck* updates)
+{
+    helpMenu_->addSeparator();
+    helpMenu_->addAction(QStringLiteral("Check for Updates"), updates, &UpdateCheck::checkNow);
+    QAction* automatic = helpMenu_->addAction(QStringLiteral("Automatically Check"));
+    automatic->setCheckable(true);
+    automatic->setChecked(updates->automatic());
+    connect(automatic, &QAction::toggled, updates, &UpdateCheck::setAutomatic);
+    // Each settings load ends with this signal: the check follows the stored values.
+    connect(&engine_, &Engine::serverModeChanged, updates, [updates, automatic] {
+        updates->reloadSettings();
+        const QSignalBlocker blocker(automatic);
+        automatic->setChecked(updates->automatic());
+    });
 }
 
 void MainWindow::showAbout()
@@ -320,14 +358,13 @@ void MainWindow::applyColumnWidths(const QStringList& online)
 
 void MainWindow::reportColumnWidths()
 {
-    if (applyingWidths_)
+    if (applyingWidths_ || !playerLog_)
         return;
     QStringList widths;
     const QHeaderView* header = onlineTable()->horizontalHeader();
     for (int column = OnlineList::Slot; column < OnlineList::ColumnCount; ++column)
         widths << QString::number(header->sectionSize(column));
-    // PLAYER LOG COLUMNS: until the player log list is here, its stored widths stay as they are.
-    engine_.setColumnWidths(widths, {});
+    engine_.setColumnWidths(widths, playerLog_->columnWidths());
 }
 
 LogViewerWindow* MainWindow::logViewer(const QString& path)

@@ -18,6 +18,9 @@ namespace zentravo {
 
 class Engine;
 class LogViewerWindow;
+class MapMenu;
+class PlayerLogPage;
+class UpdateCheck;
 class OnlinePage;
 class StatusPage;
 class TrayIcon;
@@ -43,6 +46,11 @@ public:
     // The viewer of one log file, made on first use.
     LogViewerWindow* logViewer(const QString& path);
     QList<LogViewerWindow*> logViewers() const { return logViewers_.values(); }
+
+    // Help -> "Check for Updates" and "Automatically Check" through this check.
+    void setUpdateCheck(UpdateCheck* updates);
+    PlayerLogPage* playerLogPage() const { return playerLog_; }
+    MapMenu* mapMenu() const { return mapMenu_; }
 
     // Web pages are opened through this (the desktop's browser by default).
     void setUrlOpener(std::function<void(const QUrl&)> opener) { openUrl_ = std::move(opener); }
@@ -80,6 +88,9 @@ private:
     QList<QLabel*> panels_;
     zentravo::StatusPage* statusPage_ = nullptr;
     OnlinePage* onlinePage_ = nullptr;
+    PlayerLogPage* playerLog_ = nullptr;
+    MapMenu* mapMenu_ = nullptr;
+    QMenu* helpMenu_ = nullptr;
     QPlainTextEdit* advancedEditor_ = nullptr;
     bool applyingWidths_ = false;
     // No stored widths: the columns follow their contents until the operator sizes one.

@@ -4,6 +4,7 @@
 #include "engine/LinkHealth.h"
 #include "players/OnlineList.h"
 #include "players/SlotTable.h"
+#include "ui/ColourText.h"
 #include "ui/OnlinePlayerMenu.h"
 
 #include <QCheckBox>
@@ -76,6 +77,7 @@ OnlinePage::OnlinePage(Engine& engine, QWidget* parent)
     table_->setAlternatingRowColors(true);
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->horizontalHeader()->setSectionsMovable(false);
+    table_->setItemDelegateForColumn(OnlineList::Username, new ColourTextDelegate(table_));
     menu_ = new OnlinePlayerMenu(table_, engine_.operatorModeration());
     connect(table_, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { menu_->showAt(table_->visualRect(index).center()); });

@@ -5,8 +5,11 @@
 #include "ui/LogViewerWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/OnlinePage.h"
+#include "ui/PlayerLogPage.h"
 #include "ui/StatusPage.h"
 #include "ui/TrayIcon.h"
+#include "update/UpdateCheck.h"
+#include "link/CommandQueue.h"
 #include "engine/LinkHealth.h"
 #include "link/RconTransport.h"
 #include "players/SlotTable.h"
@@ -143,7 +146,7 @@ private Q_SLOTS:
         QVERIFY(view);
         const QString text = view->toPlainText();
         QVERIFY(text.startsWith(u"-Zentravo 0.5.1"));
-        QVERIFY(text.contains(u"<b>^1Player</b> & co"));
+        QVERIFY(text.contains(u"<b>Player</b> & co")); // markup as text; the colour code as a colour
         QVERIFY(text.contains(u"Zentravo 0.5.1 Initalized"));
     }
 
@@ -263,11 +266,16 @@ private Q_SLOTS:
         QCOMPARE(editor->toPlainText(), QString(shown).replace(from, to));
     }
 
-    void onlineColumnWidthsAreRestoredAndSaved()
+    void columnWidthsAreRestoredAndSaved()
     {
         const QByteArray stored = "Online Columns = 30;150;x;200;110;40;50;45;130\r\n";
-        const QByteArray settings = with(shippedSettings(), "Online Columns = \r\n", stored);
+        const QByteArray storedLog = "PL Columns = 30;150;90;110;160;161;70\r\n";
+        const QByteArray settings =
+            with(with(shippedSettings(), "Online Columns = \r\n", stored), "PL Columns = \r\n", storedLog);
         Fixture f(settings);
+        // Seven different player log widths come back, column 2 first.
+        QCOMPARE(f.window.playerLogPage()->columnWidths(),
+                 (QStringList{"30", "150", "90", "110", "160", "161", "70"}));
         QHeaderView* header = f.window.onlineTable()->horizontalHeader();
         const int fallback = header->defaultSectionSize();
         QList<int> widths;
@@ -571,6 +579,31 @@ private Q_SLOTS:
         writeAll(path, more + "later\r\n");
         f.clock.advance(LogViewerWindow::FollowMs * 2);
         QVERIFY(viewer->text().endsWith(u"line 199\n"));
+    }
+
+    // The map packs go to the server ahead of waiting lines; the update entries reach the check.
+    void serverAndHelpMenusReachTheirParts()
+    {
+        Fixture f;
+        f.engine.queue().stop();
+        const int before = f.engine.queue().commands().size();
+        menuEntry(f.window, QStringLiteral("Disable Escalation"))->trigger();
+        menuEntry(f.window, QStringLiteral("Enable Annihilation"))->trigger();
+        QStringList sent;
+        for (const QueuedCommand& command : f.engine.queue().commands())
+            sent << command.text;
+        QCOMPARE(sent.size(), before + 2);
+        QCOMPARE(sent.mid(0, 2), (QStringList{"playlist_excludeDlc4 0", "playlist_excludeDlc3 1"}));
+
+        UpdateCheck updates(f.clock, f.prompts, f.home.settingsPath());
+        f.window.setUpdateCheck(&updates);
+        QList<UpdateCheck::Outcome> outcomes;
+        connect(&updates, &UpdateCheck::checked, this, [&](UpdateCheck::Outcome outcome) { outcomes << outcome; });
+        menuEntry(f.window, QStringLiteral("Check for Updates"))->trigger();
+        QCOMPARE(outcomes, QList<UpdateCheck::Outcome>{UpdateCheck::Outcome::Off}); // no update server set
+        const QByteArray settings = f.home.settings();
+        menuEntry(f.window, QStringLiteral("Automatically Check"))->trigger();
+        QCOMPARE(f.home.settings(), with(settings, "AutoUpdate = 0", "AutoUpdate = 1"));
     }
 
     void logViewerShowsTheTailOfLargeFiles()
