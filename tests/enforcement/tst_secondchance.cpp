@@ -275,7 +275,10 @@ private Q_SLOTS:
         f.parts.parser.handleBatch(batch);
         QCOMPARE(f.rule().maxHealth(), maxHealth);
         const bool on = f.parts.state.CurrentPlaylist != 0;
-        QCOMPARE(f.queued(), maxHealth == 30 && on ? QStringList{warned(Wolf, 1, 2)} : QStringList{});
+        QStringList expected = maxHealth == 30 && on ? QStringList{warned(Wolf, 1, 2)} : QStringList{};
+        if (!mapStart.isEmpty()) // every map start re-sends the default map rotation, ahead of the rest
+            expected.prepend(QStringLiteral("other playlist_excludeMap \"\""));
+        QCOMPARE(f.queued(), expected);
     }
 
     // The playlist the server names later (not the first time) does not change it.

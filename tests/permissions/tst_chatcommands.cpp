@@ -75,8 +75,8 @@ private Q_SLOTS:
         QTest::newRow("password: seta, upper case") << "0" << "!rcon seta RCON_PASSWORD x" << QStringList{tell(Viper, refusal)};
         QTest::newRow("password: put together by a dropped separator")
             << "0" << "!rcon set rcon_pass;word x" << QStringList{tell(Viper, refusal)};
-        QTest::newRow("commands of parts not running yet: not found")
-            << "Admin" << "!nextmap" << QStringList{tell(Viper, NotFound)};
+        QTest::newRow("next map, in the member's list")
+            << "Member" << "!nextmap" << QStringList{said(Viper, QStringLiteral("^2The nextmap will be: Default"))};
     }
     void replies()
     {
