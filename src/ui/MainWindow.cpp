@@ -77,9 +77,10 @@ MainWindow::MainWindow(Engine& engine, QWidget* parent)
                               comingPage(QStringLiteral("The chat time settings"))}),
                    QStringLiteral("Chat"));
     onlinePage_ = new OnlinePage(engine_);
-    connect(onlineTable()->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
-        if (!applyingWidths_)
-            fittingColumns_ = false; // the operator sized a column
+    connect(onlineTable()->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        // The last column stretches with the window: only the others are the operator's sizing.
+        if (!applyingWidths_ && column != OnlineList::FirstSeen)
+            fittingColumns_ = false;
         reportColumnWidths();
     });
     playerLog_ = new PlayerLogPage(engine_);
@@ -292,7 +293,9 @@ void MainWindow::refreshStatus()
 void MainWindow::fitColumns()
 {
     applyingWidths_ = true;
-    onlineTable()->resizeColumnsToContents();
+    // The last column keeps stretching to the window's edge.
+    for (int column = OnlineList::Slot; column < OnlineList::FirstSeen; ++column)
+        onlineTable()->resizeColumnToContents(column);
     applyingWidths_ = false;
 }
 
@@ -364,7 +367,8 @@ void MainWindow::reportColumnWidths()
     const QHeaderView* header = onlineTable()->horizontalHeader();
     for (int column = OnlineList::Slot; column < OnlineList::ColumnCount; ++column)
         widths << QString::number(header->sectionSize(column));
-    engine_.setColumnWidths(widths, playerLog_->columnWidths());
+    // Widths the window fitted by itself are not the operator's: nothing is stored for them.
+    engine_.setColumnWidths(fittingColumns_ ? QStringList() : widths, playerLog_->columnWidths());
 }
 
 LogViewerWindow* MainWindow::logViewer(const QString& path)

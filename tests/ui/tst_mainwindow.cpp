@@ -431,6 +431,53 @@ private Q_SLOTS:
         QVERIFY(!online->table()->wordWrap()); // a first-seen date stays on one line
     }
 
+    // With no stored widths the columns follow what they hold, also once the
+    // window is shown and its last column stretched, until the operator sizes one.
+    void onlineColumnsFitTheirContents()
+    {
+        Fixture f;
+        f.window.show();
+        f.window.resize(1200, 700);
+        QCoreApplication::processEvents(); // laid out: the last column stretched
+        Q_EMIT f.engine.transport().statusReplyComplete(
+            reply({"  1   200   47 1234567890123 [LONGTAG]Somebody_Else 1 0 123.123.123.123:28960 16783 25000"}));
+        f.clock.advance(1000);
+        QTableView* table = f.window.onlineTable();
+        QHeaderView* header = table->horizontalHeader();
+        const QModelIndex row = table->model()->index(0, OnlineList::Slot);
+        for (int column = OnlineList::Slot; column < OnlineList::FirstSeen; ++column) {
+            const QString text = row.siblingAtColumn(column).data().toString();
+            QVERIFY2(header->sectionSize(column) > table->fontMetrics().horizontalAdvance(text), qPrintable(text));
+        }
+        QVERIFY(header->stretchLastSection());
+        header->resizeSection(OnlineList::Guid, 40);
+        f.clock.advance(2000);
+        QCOMPARE(header->sectionSize(OnlineList::Guid), 40);
+        // Only the operator's widths are stored.
+        QStringList widths;
+        for (int column = OnlineList::Slot; column <= OnlineList::FirstSeen; ++column)
+            widths << QString::number(header->sectionSize(column));
+        const QByteArray before = f.home.settings();
+        f.window.requestShutdown();
+        f.clock.advance(1000);
+        const QByteArray playerLog = "PL Columns = " + f.window.playerLogPage()->columnWidths().join(u';').toLatin1() + "\r\n";
+        QCOMPARE(f.home.settings(), with(with(before, "Online Columns = \r\n", "Online Columns = " + widths.join(u';').toLatin1() + "\r\n"),
+                                         "PL Columns = \r\n", playerLog));
+    }
+
+    void fittedColumnsAreNotStored()
+    {
+        Fixture f;
+        f.window.show();
+        QCoreApplication::processEvents();
+        f.clock.advance(1000);
+        const QByteArray before = f.home.settings();
+        const QByteArray playerLog = "PL Columns = " + f.window.playerLogPage()->columnWidths().join(u';').toLatin1() + "\r\n";
+        f.window.requestShutdown();
+        f.clock.advance(1000);
+        QCOMPARE(f.home.settings(), with(before, "PL Columns = \r\n", playerLog)); // "Online Columns" left empty
+    }
+
     void trayHidesAndRestoresTheWindow_data()
     {
         QTest::addColumn<bool>("trayAvailable");
