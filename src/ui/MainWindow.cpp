@@ -43,6 +43,8 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zentravo {
 
 namespace {
@@ -84,7 +86,10 @@ MainWindow::MainWindow(Engine& engine, QWidget* parent)
         reportColumnWidths();
     });
     playerLog_ = new PlayerLogPage(engine_);
-    connect(playerLog_, &PlayerLogPage::columnWidthsChanged, this, &MainWindow::reportColumnWidths);
+    connect(playerLog_, &PlayerLogPage::columnWidthsChanged, this, [this] {
+        playerLogSized_ = true;
+        reportColumnWidths();
+    });
     pages_->addTab(buildTabs({QStringLiteral("Online"), QStringLiteral("Player Log"), QStringLiteral("Permissions")},
                              {onlinePage_, playerLog_, new PermissionsPage(engine_)}),
                    QStringLiteral("Players"));
@@ -137,6 +142,8 @@ MainWindow::MainWindow(Engine& engine, QWidget* parent)
         applyingWidths_ = true;
         playerLog_->applyColumnWidths(playerLog);
         applyingWidths_ = false;
+        playerLogSized_ = std::any_of(playerLog.begin(), playerLog.end(),
+                                      [](const QString& width) { return !width.trimmed().isEmpty(); });
         applyColumnWidths(online);
     });
     connect(&engine_, &Engine::finished, this, [this] {
@@ -171,6 +178,9 @@ QWidget* MainWindow::buildAdvancedPage()
     page->addWidget(settings);
 
     page->addWidget(new zentravo::ConsolePage(engine_));
+    // The console gets most of the height; the eight settings need little.
+    page->setStretchFactor(0, 1);
+    page->setStretchFactor(1, 3);
     return page;
 }
 
@@ -368,7 +378,8 @@ void MainWindow::reportColumnWidths()
     for (int column = OnlineList::Slot; column < OnlineList::ColumnCount; ++column)
         widths << QString::number(header->sectionSize(column));
     // Widths the window fitted by itself are not the operator's: nothing is stored for them.
-    engine_.setColumnWidths(fittingColumns_ ? QStringList() : widths, playerLog_->columnWidths());
+    engine_.setColumnWidths(fittingColumns_ ? QStringList() : widths,
+                            playerLogSized_ ? playerLog_->columnWidths() : QStringList());
 }
 
 LogViewerWindow* MainWindow::logViewer(const QString& path)

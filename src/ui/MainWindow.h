@@ -95,6 +95,8 @@ private:
     bool applyingWidths_ = false;
     // No stored widths: the columns follow their contents until the operator sizes one.
     bool fittingColumns_ = false;
+    // The player log's widths are stored once the operator (or the settings) gave some.
+    bool playerLogSized_ = false;
     QList<QAction*> guardedMenus_;
     QAction* serverModeAction_ = nullptr;
     QAction* trayAction_ = nullptr;

@@ -460,9 +460,7 @@ private Q_SLOTS:
         const QByteArray before = f.home.settings();
         f.window.requestShutdown();
         f.clock.advance(1000);
-        const QByteArray playerLog = "PL Columns = " + f.window.playerLogPage()->columnWidths().join(u';').toLatin1() + "\r\n";
-        QCOMPARE(f.home.settings(), with(with(before, "Online Columns = \r\n", "Online Columns = " + widths.join(u';').toLatin1() + "\r\n"),
-                                         "PL Columns = \r\n", playerLog));
+        QCOMPARE(f.home.settings(), with(before, "Online Columns = \r\n", "Online Columns = " + widths.join(u';').toLatin1() + "\r\n"));
     }
 
     void fittedColumnsAreNotStored()
@@ -472,10 +470,9 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         f.clock.advance(1000);
         const QByteArray before = f.home.settings();
-        const QByteArray playerLog = "PL Columns = " + f.window.playerLogPage()->columnWidths().join(u';').toLatin1() + "\r\n";
         f.window.requestShutdown();
         f.clock.advance(1000);
-        QCOMPARE(f.home.settings(), with(before, "PL Columns = \r\n", playerLog)); // "Online Columns" left empty
+        QCOMPARE(f.home.settings(), before); // both width lines left empty
     }
 
     void trayHidesAndRestoresTheWindow_data()
