@@ -8,6 +8,7 @@
 #include "link/CommandQueue.h"
 #include "maps/MapTable.h"
 #include "maps/NextMap.h"
+#include "maps/PlaylistTable.h"
 #include "maps/Playlists.h"
 #include "players/PlayerDatabase.h"
 #include "VirtualClock.h"
@@ -129,6 +130,13 @@ private Q_SLOTS:
         QCOMPARE(live.server.sim().currentMap(), QByteArray("mp_nuked"));
         QCOMPARE(live.engine->nextMap().nextMapCode(), QStringLiteral("Default"));
         QCOMPARE(live.server.sim().dvar("playlist_excludeMap"), QByteArray("mp_hanoi mp_silo"));
+        // The server log (and so the headless output) tells the choice and the map start.
+        const QByteArray log = live.home.serverLog();
+        QVERIFY2(log.contains("] The nextmap was set to mp_nuked (Nuke Town)\r\n"), log.constData());
+        QVERIFY2(log.contains(QStringLiteral("] Map started: Nuke Town (mp_nuked), playlist %1\r\n")
+                                  .arg(playlistDisplay(live.server.sim().currentPlaylist()))
+                                  .toLatin1()),
+                 log.constData());
 
         // With no forced map every start re-sends the rotation, and the server keeps to it.
         QCOMPARE(live.nextMapStarts(), QStringList{"playlist_excludeMap \"mp_hanoi mp_silo\""});
@@ -148,6 +156,7 @@ private Q_SLOTS:
                  (QStringList{"Playlist \"41\"", "say ^2The next playlist is: Hardcore Team Deathmatch [12 players] [41]",
                               "playlist_excludeGametype \" \""}));
         QCOMPARE(live.engine->playlists().nextPlaylist(), 41);
+        QVERIFY(live.home.serverLog().contains("] The next playlist was set to: Hardcore Team Deathmatch [12 players] [41]\r\n"));
 
         // Someone else puts the server back before the map ends: not reached, sent again.
         live.server.sim().setDvar("playlist", QByteArray::number(running));
