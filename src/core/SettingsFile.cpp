@@ -160,10 +160,15 @@ bool SettingsFile::saveValue(const QList<std::pair<QString, QString>>& values)
     if (!lines)
         return false;
     QStringList missing;
+    // Lines after the Remote line are not written back: a key found only
+    // there is one the file does not hold.
+    const qsizetype end = endLineIndex(*lines);
+    const qsizetype held = end >= 0 ? end + 1 : lines->size();
     for (const auto& [name, value] : values) {
         const QString replacement = cleanValue(name) + Sep + cleanValue(value);
         bool found = false;
-        for (QString& line : *lines) {
+        for (qsizetype i = 0; i < held; ++i) {
+            QString& line = (*lines)[i];
             if (line.isEmpty() || !line.contains(Sep))
                 continue;
             if (keyOf(line).compare(name, Qt::CaseInsensitive) == 0) {

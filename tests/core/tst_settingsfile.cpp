@@ -93,6 +93,21 @@ private Q_SLOTS:
                  QStringList{"Ping Kicker Level"});
     }
 
+    // A key whose only line lies past the Remote line would be dropped by the
+    // write that claims to have saved it.
+    void keyOnlyAfterRemoteLineIsRefused()
+    {
+        TestHome home;
+        home.setSettings(home.settings() + "Stray Key = 1\r\n");
+        const QByteArray before = home.settings();
+        SettingsFile file(home.settingsPath());
+        QStringList reports;
+        file.setErrorReporter([&](const QString& message) { reports << message; });
+        QVERIFY(!file.saveValue(QStringLiteral("Stray Key"), QStringLiteral("2")));
+        QCOMPARE(home.settings(), before);
+        QCOMPARE(reports, (QStringList{"Error Saving Setting!", "The settings file has no line for Stray Key"}));
+    }
+
     void saveDropsAnythingAfterRemoteLine()
     {
         TestHome home;
