@@ -9,9 +9,12 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zentravo {
 
@@ -72,14 +75,31 @@ ConsolePage::ConsolePage(Engine& engine, QWidget* parent)
     connect(hidePolls_, &QCheckBox::toggled, view_, &LogViewWidget::setStatusPollsHidden);
     connect(line_, &QLineEdit::returnPressed, this, &ConsolePage::send);
     connect(button_, &QPushButton::clicked, this, &ConsolePage::send);
+    line_->installEventFilter(this);
 }
 
 ConsolePage::~ConsolePage() = default;
 
 void ConsolePage::send()
 {
-    console_->send(line_->text());
+    const QString command = line_->text();
+    console_->send(command);
+    if (!command.trimmed().isEmpty() && history_.value(history_.size() - 1) != command)
+        history_.append(command);
+    historyAt_ = history_.size();
     line_->clear();
+}
+
+bool ConsolePage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != line_ || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Up && key != Qt::Key_Down)
+        return false;
+    historyAt_ = std::clamp<qsizetype>(historyAt_ + (key == Qt::Key_Up ? -1 : 1), 0, history_.size());
+    line_->setText(history_.value(historyAt_));
+    return true;
 }
 
 } // namespace zentravo

@@ -37,7 +37,8 @@ private:
 
 // The RCON console in a fixed-width font with the command line under it:
 // Enter or "Send" sends the command ahead of waiting lines; "rules" sends
-// the rules. The player-list requests can be left out of the view.
+// the rules; Up and Down bring back earlier commands. The player-list
+// requests can be left out of the view.
 class ConsolePage : public QWidget {
     Q_OBJECT
 public:
@@ -49,6 +50,9 @@ public:
     QPushButton* sendButton() const { return button_; }
     QCheckBox* hidePollsBox() const { return hidePolls_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void send();
 
@@ -57,6 +61,8 @@ private:
     QLineEdit* line_ = nullptr;
     QPushButton* button_ = nullptr;
     QCheckBox* hidePolls_ = nullptr;
+    QStringList history_;     // commands sent, oldest first
+    qsizetype historyAt_ = 0; // the entry shown; history_.size() = the line being typed
 };
 
 } // namespace zentravo

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -125,6 +126,7 @@ PlayerLogPage::PlayerLogPage(Engine& engine, QWidget* parent)
     });
     connect(refresh, &QPushButton::clicked, this, &PlayerLogPage::reload);
     connect(delete_, &QPushButton::clicked, this, &PlayerLogPage::deleteSelected);
+    table_->installEventFilter(this); // the Delete key on the list
     connect(autoUpdate_, &QCheckBox::toggled, this, [this](bool on) {
         engine_.parts().config.PLAutoUpdate = on;
         saveOption(QStringLiteral("PL Auto Update"), on);
@@ -150,6 +152,16 @@ PlayerLogPage::PlayerLogPage(Engine& engine, QWidget* parent)
 }
 
 PlayerLogPage::~PlayerLogPage() = default;
+
+bool PlayerLogPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == table_ && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Delete)) {
+        deleteSelected();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void PlayerLogPage::showEvent(QShowEvent* event)
 {

@@ -123,6 +123,22 @@ private Q_SLOTS:
         QCOMPARE(queuedLines(f.engine.queue()), front + f.startup + back);
     }
 
+    // Up and Down walk through the commands sent, back to an empty line.
+    void commandHistory()
+    {
+        Fixture f;
+        ConsolePage page(f.engine);
+        QLineEdit* line = page.commandLine();
+        Fixture::type(line, page.sendButton(), QStringLiteral("status"), true);
+        Fixture::type(line, page.sendButton(), QStringLiteral("fast_restart"), true);
+        QStringList seen;
+        for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Down, Qt::Key_Down}) {
+            QTest::keyClick(line, key);
+            seen << line->text();
+        }
+        QCOMPARE(seen, (QStringList{"fast_restart", "status", "status", "fast_restart", ""}));
+    }
+
     void consoleIsFixedWidth()
     {
         Fixture f;

@@ -253,25 +253,29 @@ private Q_SLOTS:
 
     void deleteAsks_data()
     {
-        QTest::addColumn<bool>("fromMenu");
+        QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("yes");
-        QTest::newRow("button, yes") << false << true;
-        QTest::newRow("menu, yes") << true << true;
-        QTest::newRow("button, no") << false << false;
+        QTest::newRow("button, yes") << QStringLiteral("button") << true;
+        QTest::newRow("menu, yes") << QStringLiteral("menu") << true;
+        QTest::newRow("Delete key, yes") << QStringLiteral("key") << true;
+        QTest::newRow("button, no") << QStringLiteral("button") << false;
     }
     // After asking: the record and its row go, the row at the same place is
     // selected and a player-list poll is asked for (he gets a new record if online).
     void deleteAsks()
     {
-        QFETCH(bool, fromMenu);
+        QFETCH(QString, how);
         QFETCH(bool, yes);
         Fixture f;
         f.prompts.answers = {yes ? PromptAnswer::Yes : PromptAnswer::No};
         f.page->table()->selectRow(0);
-        if (fromMenu)
+        if (how == u"menu") {
             f.rightClick(f.viper, [](QMenu* menu) { choose(menu, QStringLiteral("Delete")); });
-        else
+        } else if (how == u"key") {
+            QTest::keyClick(f.page->table(), Qt::Key_Delete);
+        } else {
             QTest::mouseClick(f.page->deleteButton(), Qt::LeftButton);
+        }
         QCOMPARE(f.prompts.titles(), QStringList{"Delete Player"});
         if (!yes) {
             QCOMPARE(f.rows().size(), 3);
