@@ -17,21 +17,28 @@ if [[ ! -f "$build/build.ninja" ]]; then
 fi
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}" >/dev/null
 
+# The engine targets make a throw-away program folder per input; in memory
+# (no disk syncs of the player database) they run several times faster.
+scratch=""
+if [[ -d /dev/shm && -w /dev/shm ]]; then
+  scratch=$(mktemp -d /dev/shm/zentravo-fuzz.XXXXXX)
+  trap 'rm -rf "$scratch"' EXIT
+fi
+
 status=0
 for t in "${targets[@]}"; do
   work="$build/fuzz-runs/$t"
   mkdir -p "$work/corpus"
   rm -f "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* "$work/log"
   # New inputs go into the working corpus; the seeds in the repository stay as they are.
-  QT_QPA_PLATFORM=offscreen "$build/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=20 \
+  TMPDIR=${scratch:-${TMPDIR:-/tmp}} QT_QPA_PLATFORM=offscreen "$build/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=20 \
     -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$work/" \
     "$work/corpus" "$root/tests/fuzz/corpus/$t" >"$work/log" 2>&1 || true
   runs=$(grep -o '^stat::number_of_executed_units: *[0-9]*' "$work/log" | grep -o '[0-9]*$' || true)
   if [[ -z "$runs" ]]; then
     runs=$(grep -o '^#[0-9]*' "$work/log" | tail -1 | tr -d '#' || true)
   fi
-  findings=$(find "$work" -maxdepth 1 -name 'crash-*' -o -maxdepth 1 -name 'leak-*' -o -maxdepth 1 -name 'timeout-*' \
-    -o -maxdepth 1 -name 'oom-*' | wc -l)
+  findings=$(find "$work" -maxdepth 1 \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
   echo "fuzz $t runs=${runs:-0} findings=$findings"
   if ((findings > 0)); then
     status=1

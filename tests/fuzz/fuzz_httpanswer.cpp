@@ -40,7 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzedDataProvider in(data, size);
     const bool closed = in.ConsumeBool();
-    const std::string cuts = in.ConsumeBytesAsString(in.ConsumeIntegralInRange<size_t>(0, 16));
+    // Piece lengths come from the input's end, so that its front stays an answer.
+    std::vector<uint8_t> cuts(in.ConsumeIntegralInRange<size_t>(0, 16));
+    for (uint8_t& cut : cuts)
+        cut = in.ConsumeIntegral<uint8_t>();
     const std::string rest = in.ConsumeRemainingBytesAsString();
     const QByteArray bytes(rest.data(), qsizetype(rest.size()));
 
@@ -50,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     unbounded.feed(bytes);
     HttpAnswerReader pieces(Bound, KeepTail);
     qsizetype at = 0;
-    for (const char cut : cuts) {
-        const qsizetype length = std::min<qsizetype>(bytes.size() - at, quint8(cut));
+    for (const uint8_t cut : cuts) {
+        const qsizetype length = std::min<qsizetype>(bytes.size() - at, cut);
         pieces.feed(QByteArrayView(bytes).sliced(at, length));
         at += length;
     }

@@ -57,8 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             transport.handleStatusDatagram(datagram);
         }
         engine.clock.advance(in.ConsumeIntegralInRange(0, 8000));
-        for (int i = 0; i < SlotTable::Slots; ++i)
-            check(engine.parts.slots[i].StatusSlot <= engine.parts.slots.maxClients() + 1, "a listed slot within the table");
+        for (int i = 0; i < SlotTable::Slots; ++i) {
+            const int listed = engine.parts.slots[i].StatusSlot;
+            check(listed == engine.parts.slots.maxClients() + 1 || (listed >= 0 && listed <= 50),
+                  "a listed slot within the table");
+        }
         engine.checkQueue(false);
     }
     return 0;

@@ -36,7 +36,10 @@ QStringList table(const EngineParts& parts)
                          .arg(slots.DemoClientPresent)};
     for (int i = 0; i < SlotTable::Slots; ++i) {
         const PlayerSlot& s = slots[i];
-        check(s.StatusSlot <= slots.maxClients() + 1, "a listed slot within the table");
+        // Listed in a slot of the server (which may have more than the
+        // settings say), or not listed.
+        check(s.StatusSlot == slots.maxClients() + 1 || (s.StatusSlot >= 0 && s.StatusSlot <= 50),
+              "a listed slot within the table");
         check(s.Name.isEmpty() || i <= 50, "no player above slot 50");
         check(clean(s.Name) && clean(s.Guid) && clean(s.Ip) && clean(s.Ping) && clean(s.Score),
               "no control character in the table", s.Name);
@@ -91,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     FuzzEngine engine;
     engine.parts.slots.setMaxClients(maxClients);
+    engine.parts.slots.unlistAll();
     engine.parts.online.createRows(maxClients);
     deliver(engine, {reply}, {});
     const QStringList whole = table(engine.parts);
