@@ -151,6 +151,28 @@ private Q_SLOTS:
         QCOMPARE(live.nextMapStarts(), (QStringList{"Playlist \"14\"", Rotation, NoTactical}));
         QCOMPARE(live.running(), QStringLiteral("mp_nuked 9"));
     }
+
+    // Run on startup: the cycle starts once the server's answer to the
+    // start-up query names the running playlist, and builds on it.
+    void runOnStartupStartsOnceThePlaylistIsKnown()
+    {
+        LiveCycle live("Hardcore - Nuke Town");
+        live.home.setLine("AutoStartPL", "AutoStartPL = 1");
+        QVERIFY2(live.server.ok(), qPrintable(live.server.error()));
+        live.server.sim().setDvar("playlist", "35");
+        live.engine->start();
+        live.run(15000);
+        QVERIFY(live.engine->autoPlaylist().running());
+        const QStringList sent = live.received();
+        // Asked first; the cycle's choice follows the answer.
+        QVERIFY(sent.indexOf(QStringLiteral("playlist")) < sent.indexOf(QStringLiteral("Playlist \"44\"")));
+        QStringList maps;
+        for (const QString& line : sent) {
+            if (line.startsWith(QStringLiteral("Playlist ")) || line.startsWith(QStringLiteral("playlist_")))
+                maps << line;
+        }
+        QCOMPARE(maps, (QStringList{"Playlist \"44\"", allBut(NukeTown), NoTactical}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLiveAutoPlaylist)

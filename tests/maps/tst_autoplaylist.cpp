@@ -117,6 +117,30 @@ private Q_SLOTS:
         QCOMPARE(f.section(), "[Auto Playlist]\r\nPlaylistData = " + entry.toLatin1() + "\r\nAutoStartPL = 0\r\n");
     }
 
+    // The cycle decides whether an entry makes a playlist before applying
+    // it: its reading of the words must be the playlist command's own.
+    void entriesReadAsThePlaylistCommandReadsThem_data()
+    {
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<int>("playlist");
+
+        QTest::newRow("all three parts") << "hc tdm 12" << 41;
+        QTest::newRow("map name carrying a mode") << "Discovery - Team Deathmatch" << 1;
+        QTest::newRow("map name carrying a player count") << "Sabotage - Hangar 18" << 15;
+        QTest::newRow("last game type wins") << "snd tt bb" << 31;
+        QTest::newRow("nothing recognisable: the running playlist") << "Zoo" << 9;
+        QTest::newRow("no such playlist") << "Demolition - Barebones - 12" << -1;
+    }
+    void entriesReadAsThePlaylistCommandReadsThem()
+    {
+        QFETCH(QString, words);
+        QFETCH(int, playlist);
+        AutoFixture f({}, 9);
+        QCOMPARE(AutoPlaylist::playlistOf(words, f.playlists().runningSelection()), playlist);
+        f.playlists().changePlaylist(words, Playlists::PlaylistSource::AutoPlaylist);
+        QCOMPARE(f.playlists().nextPlaylist(), qMax(playlist, 0));
+    }
+
     void listEditsAreSavedWhole()
     {
         AutoFixture f;
