@@ -3,12 +3,14 @@
 # into build-fuzz/ and runs each for SECONDS (default 60), starting from its
 # seed corpus in tests/fuzz/corpus/. One line per target:
 #   fuzz <target> runs=<N> findings=<K>
-# Inputs that broke a target are kept in build-fuzz/fuzz-runs/<target>/.
+# Inputs that broke a target are kept in build-fuzz/fuzz-runs/<target>/
+# (ZENTRAVO_FUZZ_RUNS moves that folder).
 # Exits 1 when any target found something.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 build=${ZENTRAVO_FUZZ_BUILD:-$root/build-fuzz}
+runs_dir=${ZENTRAVO_FUZZ_RUNS:-$build/fuzz-runs}
 targets=(httpanswer logtail logparser chatcommands status rcon settings)
 
 if [[ ! -f "$build/build.ninja" ]]; then
@@ -27,7 +29,7 @@ fi
 
 status=0
 for t in "${targets[@]}"; do
-  work="$build/fuzz-runs/$t"
+  work="$runs_dir/$t"
   mkdir -p "$work/corpus"
   rm -f "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* "$work/log"
   # New inputs go into the working corpus; the seeds in the repository stay as they are.
