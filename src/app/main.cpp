@@ -287,6 +287,7 @@ int main(int argc, char* argv[])
                          [](const QString& target) { QDesktopServices::openUrl(QUrl(target)); });
         updates->reloadSettings();
         window->setUpdateCheck(updates.get());
+        window->setUpdateCheck(updates.get());
     }
     engine.start();
     if (unconfigured && !options.headless)
