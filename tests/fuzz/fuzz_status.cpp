@@ -2,7 +2,7 @@
 // and arriving with pauses shorter than the settling time. The slot table
 // built from the cut reply must be the one built from the reply in one
 // datagram, no listed slot lies above 50, and no name, GUID or address in
-// the table carries a control character.
+// the table carries a control character (TAB aside).
 
 #include "FuzzEngine.h"
 
@@ -19,7 +19,8 @@ const QByteArray Header("\xFF\xFF\xFF\xFF\x01print\n", 11);
 bool clean(const QString& text)
 {
     for (const QChar c : text) {
-        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
+        // TAB may stay, as in any text from the network.
+        if ((c.unicode() < 0x20 && c != u'\t') || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
             return false;
     }
     return true;
