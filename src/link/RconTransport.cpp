@@ -33,7 +33,12 @@ QStringList replyLines(const QByteArray& reply)
     const qsizetype end = reply.lastIndexOf('\n');
     if (end < 0)
         return {};
-    QStringList lines = rcon::cleanReply(reply.left(end + 1), false).split(QStringLiteral("\r\n"));
+    // A CR before a line feed is part of the line end; a stray CR is shown
+    // as '?' like any control character, so no name or field keeps one.
+    QByteArray text = reply.left(end + 1);
+    text.replace("\r\n", "\n");
+    text.replace('\r', '?');
+    QStringList lines = rcon::cleanReply(text, false).split(QStringLiteral("\r\n"));
     lines.removeLast(); // the empty text after the final line end
     return lines;
 }

@@ -51,6 +51,11 @@ private Q_SLOTS:
         QTest::newRow("tail lost: the cut line is dropped")
             << QList<QByteArray>{"map: mp_nuked\nheading\n  1 0 5 123 Bob 1 0 1.2.3.4:5 6 7\n  2 0 5 456 ^8Da"}
             << lines.mid(0, 3);
+        QTest::newRow("CR LF line ends") << QList<QByteArray>{"map: mp_nuked\r\nheading\r\n  1 0 5 123 Bob^7 1 0 "
+                                                              "1.2.3.4:5 6 7\r", "\n  2 0 5 456 ^8Dark 1 0 1.2.3.5:5 6 7\r\n"}
+                                         << lines;
+        QTest::newRow("stray CR in a name") << QList<QByteArray>{"map: mp_nuked\nheading\n  2 0 5 456 ^8Da\rrk\r\r\n"}
+                                            << QStringList{"map: mp_nuked", "heading", "  2 0 5 456 ^8Da?rk?"};
         QTest::newRow("rejected") << QList<QByteArray>{"Invalid password.\n"} << QStringList();
         QTest::newRow("header only") << QList<QByteArray>{""} << QStringList();
         QTest::newRow("head lost: starts inside a line")
