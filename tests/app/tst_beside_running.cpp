@@ -77,7 +77,7 @@ private Q_SLOTS:
                                   (out + (err += running.readAllStandardError())).constData(), 15000);
 
         const QByteArray reply = "sent tell " + QByteArray::number(slot)
-            + " ^1PM: ^3GUID: ^241414141 ^3NAME:^2 Viper ^3GROUP:^2 ";
+            + " PM: GUID: 41414141 NAME: Viper GROUP: "; // printed without its colour codes
         server.sim().say(slot, "!whoami");
         QTRY_VERIFY2_WITH_TIMEOUT(saw(reply + "Member [3]\n"), out.constData(), 10000);
 
