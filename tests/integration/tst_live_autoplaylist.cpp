@@ -3,34 +3,19 @@
 // a player's map played for one map before the cycle resumes. Both clocks
 // are virtual.
 
-#include "engine/Engine.h"
-#include "core/Installation.h"
+#include "MapLines.h"
 #include "maps/AutoPlaylist.h"
 #include "maps/MapTable.h"
 #include "maps/NextMap.h"
-#include "players/PlayerDatabase.h"
-#include "VirtualClock.h"
-#include "gamesim/GameSimFixture.h"
 
-#include "TestSupport.h"
+#include "LiveServer.h"
 
 #include <QTest>
 
 using namespace zentravo;
 using namespace zentravo::test;
-using gamesim::GameSimFixture;
 
 namespace {
-
-QString allBut(int row)
-{
-    QStringList codes;
-    for (int r = MapTable::RowCount - 1; r >= 1; --r) {
-        if (r != row)
-            codes << MapTable::row(r).code;
-    }
-    return QStringLiteral("playlist_excludeMap \"%1\"").arg(codes.join(u' '));
-}
 
 const QString Rotation = QStringLiteral("playlist_excludeMap \"mp_hanoi mp_silo\"");
 const QString NoTactical = QStringLiteral("playlist_excludeGametype \" \"");
@@ -38,67 +23,13 @@ constexpr int Array = 1;
 constexpr int Convoy = 5;
 constexpr int NukeTown = 18;
 
-struct LiveCycle {
-    GameSimFixture server;
-    TestHome home;
-    VirtualClock clock;
-    ScriptedPrompts prompts;
-    std::unique_ptr<Engine> engine;
-    int rook = -1;
-
-    explicit LiveCycle(const QByteArray& entries)
+struct LiveCycle : LiveServer {
+    explicit LiveCycle(const QByteArray& entries) : LiveServer({}, QStringLiteral("Live Cycle"))
     {
         home.setLine("Default Maps", "Default Maps = mp_hanoi mp_silo");
         home.setLine("PlaylistData", "PlaylistData = " + entries);
-        ServerBlockRequest block;
-        block.home = home.path();
-        block.host = QStringLiteral("127.0.0.1");
-        block.port = server.sim().rconPort();
-        block.password = QString::fromLatin1(server.sim().password());
-        block.logUrl = QStringLiteral("http://127.0.0.1") + QString::fromLatin1(server.sim().logPath());
-        block.slots = 18;
-        block.name = QStringLiteral("Live Cycle");
-        QString error;
-        writeServerBlock(block, &error);
-        engine = std::make_unique<Engine>(clock, prompts, home.path());
-        engine->setLogHost(QStringLiteral("127.0.0.1"), server.sim().httpPort());
     }
-    void run(qint64 ms)
-    {
-        for (qint64 t = 0; t < ms; t += 50) {
-            clock.advance(50);
-            server.sim().advance(50);
-            QTest::qWait(1);
-        }
-    }
-    bool startWithOwner()
-    {
-        gamesim::PlayerSetup setup;
-        setup.name = "Rook";
-        setup.guid = "8326146";
-        setup.ping = 50;
-        rook = server.sim().joinPlayer(setup);
-        engine->start();
-        run(5000);
-        PlayerDatabase& db = engine->database();
-        if (!db.setGroup(db.findPlayerId(QStringLiteral("8326146")), QStringLiteral("0")))
-            return false;
-        run(2000);
-        server.sim().clearReceivedCommands();
-        return true;
-    }
-    // What the server received, status polls left out.
-    QStringList received()
-    {
-        QStringList commands;
-        for (const auto& command : server.sim().receivedCommands()) {
-            const QString text = QString::fromLatin1(command.text);
-            if (text != u"teamstatus")
-                commands << text;
-        }
-        server.sim().clearReceivedCommands();
-        return commands;
-    }
+    QStringList received() { return takeReceived(); }
     QStringList after(const std::function<void()>& action)
     {
         action();

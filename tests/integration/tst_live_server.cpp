@@ -2,14 +2,10 @@
 // RCON commands, status polls, log batches and the player database end to end.
 // Engine and server time are both virtual; only socket I/O runs for real.
 
-#include "engine/Engine.h"
 #include "engine/EngineParts.h"
 #include "permissions/GroupAssignment.h"
-#include "core/Installation.h"
-#include "VirtualClock.h"
-#include "gamesim/GameSimFixture.h"
 
-#include "TestSupport.h"
+#include "LiveServer.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -19,60 +15,10 @@
 
 using namespace zentravo;
 using namespace zentravo::test;
-using gamesim::GameSimFixture;
 
 namespace {
 
-struct Live {
-    GameSimFixture server;
-    TestHome home;
-    VirtualClock clock;
-    ScriptedPrompts prompts;
-    std::unique_ptr<Engine> engine;
-    QList<int> welcomed;
-
-    explicit Live(const QString& logPath = QString())
-    {
-        ServerBlockRequest block;
-        block.home = home.path();
-        block.host = QStringLiteral("127.0.0.1");
-        block.port = server.sim().rconPort();
-        block.password = QString::fromLatin1(server.sim().password());
-        block.logUrl = QStringLiteral("http://127.0.0.1") +
-                       (logPath.isEmpty() ? QString::fromLatin1(server.sim().logPath()) : logPath);
-        block.slots = 18;
-        block.name = QStringLiteral("Live Test");
-        QString error;
-        writeServerBlock(block, &error);
-        engine = std::make_unique<Engine>(clock, prompts, home.path());
-        engine->setLogHost(QStringLiteral("127.0.0.1"), server.sim().httpPort());
-    }
-
-    // Moves both clocks on in small steps, letting the sockets deliver.
-    void run(qint64 ms)
-    {
-        for (qint64 t = 0; t < ms; t += 50) {
-            clock.advance(50);
-            server.sim().advance(50);
-            QTest::qWait(1);
-        }
-    }
-    QStringList received()
-    {
-        QStringList commands;
-        for (const auto& command : server.sim().receivedCommands())
-            commands << QString::fromLatin1(command.text);
-        return commands;
-    }
-    int join(const QByteArray& name, const QByteArray& guid)
-    {
-        gamesim::PlayerSetup setup;
-        setup.name = name;
-        setup.guid = guid;
-        setup.ping = 50;
-        return server.sim().joinPlayer(setup);
-    }
-};
+using Live = LiveServer;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // leave it in Settings.txt, and the cycle as map starts drive it: every line
 // it leaves waiting for the server, in order, and what it reports.
 
+#include "MapLines.h"
 #include "ChatFixture.h"
 
 #include "core/RunState.h"
@@ -17,17 +18,6 @@ using namespace zentravo;
 using namespace zentravo::test;
 
 namespace {
-
-// Every map but `row`, highest row first, as the exclusion line carries them.
-QString allBut(int row)
-{
-    QStringList codes;
-    for (int r = MapTable::RowCount - 1; r >= 1; --r) {
-        if (r != row)
-            codes << MapTable::row(r).code;
-    }
-    return QStringLiteral("playlist_excludeMap \"%1\"").arg(codes.join(u' '));
-}
 
 QString playlistLine(int n)
 {

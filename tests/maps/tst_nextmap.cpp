@@ -2,6 +2,7 @@
 // the program queues in answer, in order, with whom it is bound to and on
 // whose behalf it goes.
 
+#include "MapLines.h"
 #include "ChatFixture.h"
 
 #include "core/RunState.h"
@@ -16,17 +17,6 @@ using namespace zentravo;
 using namespace zentravo::test;
 
 namespace {
-
-// Every map but `row`, highest row first, as the exclusion line carries them.
-QString allBut(int row)
-{
-    QStringList codes;
-    for (int r = MapTable::RowCount - 1; r >= 1; --r) {
-        if (r != row)
-            codes << MapTable::row(r).code;
-    }
-    return QStringLiteral("playlist_excludeMap \"%1\"").arg(codes.join(u' '));
-}
 
 QString byViper(const QString& line)
 {

@@ -2,6 +2,7 @@
 // every line queued in answer, in order, on whose behalf; the running and
 // next playlist as the pages show them.
 
+#include "MapLines.h"
 #include "ChatFixture.h"
 
 #include "core/RunState.h"
@@ -19,16 +20,6 @@ using namespace zentravo::test;
 namespace {
 
 using Source = Playlists::PlaylistSource;
-
-QString allBut(int row)
-{
-    QStringList codes;
-    for (int r = MapTable::RowCount - 1; r >= 1; --r) {
-        if (r != row)
-            codes << MapTable::row(r).code;
-    }
-    return QStringLiteral("playlist_excludeMap \"%1\"").arg(codes.join(u' '));
-}
 
 QString byViper(const QString& line)
 {

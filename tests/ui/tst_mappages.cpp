@@ -2,6 +2,7 @@
 // through their widgets over a started engine: what Settings.txt holds
 // afterwards and the lines each action leaves for the server.
 
+#include "MapLines.h"
 #include "engine/Engine.h"
 #include "core/RunState.h"
 #include "link/CommandQueue.h"
@@ -31,17 +32,6 @@ using namespace zentravo;
 using namespace zentravo::test;
 
 namespace {
-
-// Every map but `row`, highest row first, as the exclusion line carries them.
-QString allBut(int row)
-{
-    QStringList codes;
-    for (int r = MapTable::RowCount - 1; r >= 1; --r) {
-        if (r != row)
-            codes << MapTable::row(r).code;
-    }
-    return QStringLiteral("playlist_excludeMap \"%1\"").arg(codes.join(u' '));
-}
 
 constexpr int NukeTown = 18;
 constexpr int Hanoi = 11;
