@@ -271,7 +271,7 @@ void MainWindow::showAbout()
         QStringLiteral("Zentravo %1\n"
                        "Administration of Call of Duty: Black Ops dedicated servers.\n\n"
                        "Server: %2\n"
-                       "Licence: MIT. Web site: %3")
+                       "Licence: proprietary, all rights reserved. Web site: %3")
             .arg(QLatin1String(VersionText),
                  engine_.config().ServerName.isEmpty() ? QStringLiteral("not set up yet") : engine_.config().ServerName,
                  windowState_.webSite));

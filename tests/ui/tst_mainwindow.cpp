@@ -576,7 +576,7 @@ private Q_SLOTS:
         QCOMPARE(f.prompts.asked.last().title, QStringLiteral("About Zentravo"));
         QCOMPARE(f.prompts.asked.last().text,
                  QStringLiteral("Zentravo 0.5.1\nAdministration of Call of Duty: Black Ops dedicated servers.\n\n"
-                                "Server: ^2Dust Bowl\nLicence: MIT. Web site: https://zentravo.org"));
+                                "Server: ^2Dust Bowl\nLicence: proprietary, all rights reserved. Web site: https://zentravo.org"));
     }
 
     void pageShortcuts()
