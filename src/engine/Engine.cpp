@@ -6,6 +6,7 @@
 #include "core/AdvancedEditor.h"
 #include "enforcement/LanguageFilterEditor.h"
 #include "enforcement/PingNameEditor.h"
+#include "logfeed/ChatTimeEditor.h"
 #include "enforcement/ReservedSlot.h"
 #include "enforcement/RestrictionsEditor.h"
 #include "messages/WelcomeEditor.h"
@@ -77,6 +78,7 @@ Engine::Engine(Clock& clock, Prompts& prompts, QString homeDir, QObject* parent)
     restrictionsEditor_ = std::make_unique<RestrictionsEditor>(config_, settings_, log_, state_);
     restrictionsEditor_->setAppliedHandler([this] { parts_->registry.settingsApplied(); });
     pingNameEditor_ = std::make_unique<PingNameEditor>(config_, settings_, log_, state_);
+    chatTimeEditor_ = std::make_unique<ChatTimeEditor>(config_, settings_, log_, state_);
     languageFilterEditor_ = std::make_unique<LanguageFilterEditor>(config_, settings_, log_, clock_, state_);
     languageFilterEditor_->setAppliedHandler([this] { parts_->registry.settingsApplied(); });
     welcomeEditor_ = std::make_unique<WelcomeEditor>(config_, settings_, log_, clock_, state_,

@@ -29,6 +29,7 @@ class OnlineList;
 class OperatorModeration;
 class PermissionEditor;
 class PingNameEditor;
+class ChatTimeEditor;
 class ReservedSlot;
 class WelcomeEditor;
 class RestrictionsEditor;
@@ -137,6 +138,7 @@ public:
     MessageEditor& messageEditor() { return *messageEditor_; }
     RestrictionsEditor& restrictionsEditor() { return *restrictionsEditor_; }
     PingNameEditor& pingNameEditor() { return *pingNameEditor_; }
+    ChatTimeEditor& chatTimeEditor() { return *chatTimeEditor_; }
     LanguageFilterEditor& languageFilterEditor() { return *languageFilterEditor_; }
     WelcomeEditor& welcomeEditor() { return *welcomeEditor_; }
     ReservedSlot& reservedSlot();
@@ -209,6 +211,7 @@ private:
     std::unique_ptr<MessageEditor> messageEditor_;
     std::unique_ptr<RestrictionsEditor> restrictionsEditor_;
     std::unique_ptr<PingNameEditor> pingNameEditor_;
+    std::unique_ptr<ChatTimeEditor> chatTimeEditor_;
     std::unique_ptr<LanguageFilterEditor> languageFilterEditor_;
     std::unique_ptr<WelcomeEditor> welcomeEditor_;
     std::unique_ptr<RotationEditor> rotationEditor_;

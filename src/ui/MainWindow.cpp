@@ -18,6 +18,7 @@
 #include "ui/MessagesPages.h"
 #include "ui/OnlinePage.h"
 #include "ui/PermissionsPage.h"
+#include "ui/ChatSettingsPage.h"
 #include "ui/PingNamePage.h"
 #include "ui/PlayerLogPage.h"
 #include "ui/PlaylistsPage.h"
@@ -52,15 +53,6 @@ namespace {
 // Wider than any screen: a stored value beyond it is not a width.
 constexpr int MaxColumnWidth = 10000;
 
-// A page not built yet says so instead of showing nothing.
-QWidget* comingPage(const QString& what)
-{
-    auto* label = new QLabel(what + QStringLiteral(" will be shown here."));
-    label->setAlignment(Qt::AlignCenter);
-    label->setEnabled(false);
-    return label;
-}
-
 } // namespace
 
 MainWindow::MainWindow(Engine& engine, QWidget* parent)
@@ -76,7 +68,7 @@ MainWindow::MainWindow(Engine& engine, QWidget* parent)
     pages_->addTab(buildTabs({QStringLiteral("In-Game"), QStringLiteral("Language Filter"), QStringLiteral("Settings")},
                              {new zentravo::ChatPage(engine_),
                               new LanguageFilterPage(engine_.languageFilterEditor(), engine_.config()),
-                              comingPage(QStringLiteral("The chat time settings"))}),
+                              new ChatSettingsPage(engine_.chatTimeEditor(), engine_.config())}),
                    QStringLiteral("Chat"));
     onlinePage_ = new OnlinePage(engine_);
     connect(onlineTable()->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {

@@ -1,4 +1,5 @@
-// The ping/name settings page and the welcome message page, driven through
+// The ping/name settings page, the welcome message page and the chat time
+// settings page, driven through
 // their widgets over an engine's parts: every edit reaches Settings.txt and
 // the running values.
 
@@ -9,13 +10,17 @@
 #include "engine/SubsystemRegistry.h"
 #include "messages/WelcomeEditor.h"
 #include "messages/WelcomeMessage.h"
+#include "ui/ChatSettingsPage.h"
 #include "ui/PingNamePage.h"
+#include "logfeed/ChatTimeEditor.h"
 #include "ui/WelcomePage.h"
 #include "VirtualClock.h"
 
 #include "TestSupport.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -136,6 +141,42 @@ private Q_SLOTS:
                  f.settingsWith({{"WM = ^2Welcome <group> ^1<player> ^2to <server>",
                                   "WM = ^2Welcome <return> ^1<group> ^7<player> ^2to <server>"},
                                  {"Welcome M = 1", "Welcome M = 0"}}));
+    }
+
+    // The time zone is written when chosen, the format when the box is left
+    // (an empty box keeps the stored one); the chat view's times follow.
+    void chatTimeSettings()
+    {
+        Fixture f;
+        ChatSettingsPage page(f.engine.chatTimeEditor(), f.engine.config());
+        page.show();
+        auto* zone = page.findChild<QComboBox*>(QStringLiteral("timeZone"));
+        auto* format = page.findChild<QLineEdit*>(QStringLiteral("timeFormat"));
+        auto* example = page.findChild<QLabel*>(QStringLiteral("timeExample"));
+        QCOMPARE(zone->count(), 27);
+        QCOMPARE(zone->itemText(0), QStringLiteral("GMT -12:00"));
+        QCOMPARE(zone->currentText(), QStringLiteral("GMT"));
+        QCOMPARE(zone->itemText(26), QStringLiteral("GMT +14:00"));
+        QCOMPARE(format->text(), QStringLiteral("HH:mm:ss"));
+
+        zone->setCurrentIndex(14);
+        Q_EMIT zone->activated(14);
+        format->setFocus();
+        format->selectAll();
+        QTest::keyClicks(format, "'at' h AP");
+        QCOMPARE(example->text().startsWith(QStringLiteral("at ")), true);
+        QTest::keyClick(format, Qt::Key_Return);
+        QCOMPARE(f.home.settings(), f.settingsWith({{"GMT = 12", "GMT = 14"}, {"Chat Format = HH:mm:ss", "Chat Format = 'at' h AP"}}));
+        QCOMPARE(f.engine.config().GmtIndex, 14);
+        // 1765432100 is 05:48:20 UTC: two hours on.
+        QCOMPARE(ChatTimeEditor::example(QStringLiteral("1765432100"), f.engine.config().GmtIndex,
+                                         f.engine.config().ChatFormat),
+                 QStringLiteral("at 7 AM"));
+
+        format->selectAll();
+        QTest::keyClick(format, Qt::Key_Delete);
+        QTest::keyClick(format, Qt::Key_Return);
+        QCOMPARE(f.home.settings(), f.settingsWith({{"GMT = 12", "GMT = 14"}, {"Chat Format = HH:mm:ss", "Chat Format = 'at' h AP"}}));
     }
 };
 
