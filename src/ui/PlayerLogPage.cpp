@@ -95,6 +95,11 @@ PlayerLogPage::PlayerLogPage(Engine& engine, QWidget* parent)
     table_->setItemDelegateForColumn(PlayerLogModel::Status, new StatusMarkDelegate(table_));
     table_->setItemDelegateForColumn(PlayerLogModel::Username, new ColourTextDelegate(table_));
     table_->setColumnWidth(PlayerLogModel::Status, 24);
+    // Until the operator sizes them, dates show whole and names have room.
+    const int dateWidth = table_->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 16;
+    table_->setColumnWidth(PlayerLogModel::FirstSeen, dateWidth);
+    table_->setColumnWidth(PlayerLogModel::LastSeen, dateWidth);
+    table_->setColumnWidth(PlayerLogModel::Username, table_->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 14);
     QHeaderView* header = table_->horizontalHeader();
     header->setSortIndicatorShown(true);
     header->setSortIndicator(-1, Qt::AscendingOrder);

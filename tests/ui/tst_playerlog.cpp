@@ -164,6 +164,12 @@ private Q_SLOTS:
         QCOMPARE(f.page->countLabel()->text(), QStringLiteral("Total Players: 3"));
         QCOMPARE(f.page->table()->selectionModel()->selectedRows().value(0).row(), 2);
         QVERIFY(f.page->table()->isColumnHidden(PlayerLogModel::Id));
+        // With no widths stored, the dates show whole.
+        QTableView* table = f.page->table();
+        for (int column : {int(PlayerLogModel::FirstSeen), int(PlayerLogModel::LastSeen)}) {
+            const QString date = table->model()->index(0, column).data().toString();
+            QVERIFY2(table->columnWidth(column) > table->fontMetrics().horizontalAdvance(date), qPrintable(date));
+        }
     }
 
     void menuAsShown_data()
