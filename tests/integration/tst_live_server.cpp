@@ -389,6 +389,59 @@ private Q_SLOTS:
         QVERIFY(log.contains("Removing player from slot " + QByteArray::number(glyph) + " with invalid steam name"));
     }
 
+    // A "t|" word, a forbidden attachment, a lagging player warned once a
+    // minute, and a greeting held for a player who left while connecting:
+    // the exact lines the server received.
+    void tempbanAttachmentPingAndLeaverThroughTheServer()
+    {
+        Live live;
+        QVERIFY(live.server.ok());
+        QByteArray weapons;
+        for (int i = 0; i < 87; ++i)
+            weapons += (i ? ";" : "") + QByteArray(i == 50 ? "1" : "0"); // the silencer only
+        live.home.setLine("Lang Filter", "Lang Filter = 1");
+        live.home.setLine("Lang List", "Lang List = t|camper");
+        live.home.setLine("Weapons", "Weapons = " + weapons);
+        live.home.setLine("Weapon Warns", "Weapon Warns = 3");
+        live.home.setLine("MaxPing", "MaxPing = 300");
+        live.home.setLine("MaxPingWarns", "MaxPingWarns = 5");
+        const int rook = live.join("Rook", "8326146");
+        const int viper = live.join("Viper", "41414141");
+        const int wolf = live.join("Wolf", "56089378");
+        live.engine->start();
+        live.run(15000);
+        live.takeReceived();
+
+        gamesim::PlayerSetup ghost;
+        ghost.name = "Ghost";
+        ghost.guid = "12121212";
+        ghost.ping = 50;
+        const int ghostSlot = live.server.sim().addPlayer(ghost); // listed as connecting
+        live.run(6000);
+        QVERIFY(live.server.sim().removePlayer(ghostSlot));
+        const int late = live.join("Late", "34343434"); // the same slot, a real ping
+        QCOMPARE(late, ghostSlot);
+        live.server.sim().say(viper, "what a camper");
+        live.server.sim().kill(rook, wolf, "ak47_silencer_mp");
+        QVERIFY(live.server.sim().setPing(wolf, 800));
+        live.run(70000);
+        const QStringList sent = live.takeReceived();
+        const QString lag = QStringLiteral("tell %1 ^2PM: ^1Warning ^2Wolf, ^1Reason: ^2Your ping is too high! Max ping on the "
+                                           "server is 300 [Warning ^1%2 ^2of 5]");
+        const QStringList expected{
+            lag.arg(wolf).arg(1),
+            QStringLiteral("say ^2Welcome ^1Late ^2to Live Test"), // never Ghost, who left while connecting
+            QStringLiteral("say ^1Kicking ^2Viper, ^1Reason:  ^2Watch your language!"),
+            QStringLiteral("tempbanclient %1 \" - ^1Reason: ^7Watch your language!").arg(viper),
+            QStringLiteral("say ^1Warning ^2Rook, ^1Reason: ^2Silencer is not allowed! [Warning ^11 ^2of 3]"),
+            lag.arg(wolf).arg(2), // a minute later, not at every poll
+        };
+        QVERIFY2(sent == expected, qPrintable(sent.join(u'\n')));
+        QVERIFY(live.server.sim().player(viper) == nullptr);
+        QVERIFY(live.server.sim().player(wolf) != nullptr);
+        QVERIFY(live.server.sim().player(late) != nullptr);
+    }
+
     void logHostTroubles()
     {
         // A wrong address: said once per download.
