@@ -24,11 +24,16 @@ struct ToolRun {
 
 // Runs the binary while this thread's event loop goes on, so an in-process
 // simulator can answer it.
-inline ToolRun runTool(const QStringList& args)
+// input, when given, is what the tool reads on standard input.
+inline ToolRun runTool(const QStringList& args, const QByteArray& input = {})
 {
     QProcess process;
     QSignalSpy finished(&process, &QProcess::finished);
     process.start(QStringLiteral(ZENTRAVO_BIN), args);
+    if (!input.isNull()) {
+        process.write(input);
+        process.closeWriteChannel();
+    }
     ToolRun run;
     if (!finished.wait(30000)) {
         process.kill();

@@ -5,6 +5,9 @@
 
 #include "gamesim/GameSimFixture.h"
 
+#include "ToolFixture.h"
+
+#include "SettingsSection.h"
 #include "TestSupport.h"
 
 #include <QProcess>
@@ -17,53 +20,10 @@ using gamesim::GameSimFixture;
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 ToolRun runSetup(const QString& home, const QByteArray& input, const QStringList& more = {})
 {
-    QProcess process;
-    QSignalSpy finished(&process, &QProcess::finished);
-    process.start(QStringLiteral(ZENTRAVO_BIN), QStringList{QStringLiteral("setup"), QStringLiteral("--home"), home} + more);
-    process.write(input);
-    process.closeWriteChannel();
-    ToolRun run;
-    if (!finished.wait(30000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
+    return runTool(QStringList{QStringLiteral("setup"), QStringLiteral("--home"), home} + more, input);
 }
-
-// The section's header and value lines, up to the blank line after it.
-QStringList section(const QByteArray& settings, const QByteArray& header)
-{
-    const QList<QByteArray> lines = settings.split('\n');
-    QStringList out;
-    bool inside = false;
-    for (QByteArray line : lines) {
-        line.chop(line.endsWith('\r') ? 1 : 0);
-        if (line == header)
-            inside = true;
-        else if (inside && line.isEmpty())
-            break;
-        if (inside)
-            out << QString::fromLatin1(line);
-    }
-    return out;
-}
-
-const QStringList Shipped{
-    "[Server Settings]", "Server IP = 127.0.0.1", "Server Port = 3074", "Rcon Password = ", "Server Host Name = ",
-    "Server DName = FIRST", "Log URL = ", "Max Clients = 18", "Default Maps = ", "Default GMT = ",
-};
 
 } // namespace
 
@@ -138,7 +98,7 @@ private Q_SLOTS:
         QCOMPARE(heard, received);
         for (QString& line : block)
             line.replace(QStringLiteral("{rcon}"), QString::fromLatin1(rcon)).replace(QStringLiteral("{http}"), QString::fromLatin1(http));
-        QCOMPARE(section(home.settings(), "[Server Settings]"), block.isEmpty() ? Shipped : block);
+        QCOMPARE(section(home.settings(), "[Server Settings]"), block.isEmpty() ? ShippedServerSettings : block);
     }
 
     // The progress a successful run prints (an unranked server is taken,

@@ -11,6 +11,7 @@
 
 #include "gamesim/GameSimFixture.h"
 
+#include "SettingsSection.h"
 #include "TestSupport.h"
 #include "VirtualClock.h"
 
@@ -27,27 +28,6 @@ using namespace zentravo::test;
 using gamesim::GameSimFixture;
 
 namespace {
-
-QStringList section(const QByteArray& settings, const QByteArray& header)
-{
-    QStringList out;
-    bool inside = false;
-    for (QByteArray line : settings.split('\n')) {
-        line.chop(line.endsWith('\r') ? 1 : 0);
-        if (line == header)
-            inside = true;
-        else if (inside && line.isEmpty())
-            break;
-        if (inside)
-            out << QString::fromLatin1(line);
-    }
-    return out;
-}
-
-const QStringList Shipped{
-    "[Server Settings]", "Server IP = 127.0.0.1", "Server Port = 3074", "Rcon Password = ", "Server Host Name = ",
-    "Server DName = FIRST", "Log URL = ", "Max Clients = 18", "Default Maps = ", "Default GMT = ",
-};
 
 // A UDP port nothing listens on.
 quint16 silentPort()
@@ -214,7 +194,7 @@ private Q_SLOTS:
         QCOMPARE(rig.wizard->progressLines().value(rig.wizard->progressLines().size() - 1), lastLine);
         QCOMPARE(rig.heard(), heard);
         QCOMPARE(rig.wizard->mainButton()->text(), QStringLiteral("Save"));
-        QCOMPARE(section(rig.home.settings(), "[Server Settings]"), Shipped);
+        QCOMPARE(section(rig.home.settings(), "[Server Settings]"), ShippedServerSettings);
     }
 
     void cancelStopsTheChecks()
@@ -228,7 +208,7 @@ private Q_SLOTS:
         QCOMPARE(rig.wizard->check().step(), ServerCheck::Step::Idle);
         rig.clock.advance(ServerCheck::TimeoutMs); // the time-out went with the checks
         QVERIFY(rig.prompts.asked.isEmpty());
-        QCOMPARE(section(rig.home.settings(), "[Server Settings]"), Shipped);
+        QCOMPARE(section(rig.home.settings(), "[Server Settings]"), ShippedServerSettings);
     }
 
     // From the running program's menu: the command queue rests while the
