@@ -21,10 +21,36 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 using namespace zentravo;
 
 namespace {
+
+// Wall time, or with ZENTRAVO_BENCH_CPU=1 the thread's CPU time: on a busy
+// machine CPU time compares two builds where wall time mostly shows the load.
+class BenchTimer {
+public:
+    void start() { restart(); }
+    void restart() { startNs_ = nowNs(); }
+    qint64 nsecsElapsed() const { return nowNs() - startNs_; }
+
+private:
+    static qint64 nowNs()
+    {
+        static const bool cpu = qEnvironmentVariableIntValue("ZENTRAVO_BENCH_CPU") == 1;
+        if (!cpu) {
+            static QElapsedTimer wall;
+            if (!wall.isValid())
+                wall.start();
+            return wall.nsecsElapsed();
+        }
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    }
+    qint64 startNs_ = 0;
+};
 
 constexpr int Records = 1'000'000;
 
@@ -156,7 +182,7 @@ void benchCommandLog(EngineParts& parts, VirtualClock& clock)
     // Batches as downloads deliver them, a second or more apart.
     constexpr int BatchLines = 200;
     qint64 elapsedNs = 0;
-    QElapsedTimer timer;
+    BenchTimer timer;
     for (qsizetype at = 0; at < lines.size(); at += BatchLines) {
         const QStringList batch = lines.mid(at, BatchLines);
         clock.advance(1000);
@@ -179,7 +205,7 @@ template <class Work>
 double medianMs(VirtualClock& clock, int rounds, Work work)
 {
     QList<double> samples;
-    QElapsedTimer timer;
+    BenchTimer timer;
     for (int i = 0; i < rounds; ++i) {
         clock.advance(1000);
         timer.start();
@@ -255,7 +281,7 @@ void benchDatabase(const QString& home)
     parts.state.LogLive = true;
     parts.config.ServerMode = true; // no log files: the database is what is measured
 
-    QElapsedTimer timer;
+    BenchTimer timer;
     timer.start();
     const auto opened = parts.database.open(QStringLiteral("Data\\bench-1m.sqlite"), home);
     const int count = parts.database.recordCount();
@@ -299,7 +325,16 @@ QByteArray chunked(const QByteArray& body, qsizetype start = 5000, qsizetype tot
     return out + "0\r\n\r\n";
 }
 
-void benchLog(const QString& home)
+// What the log downloader does with a complete answer whose Content-Range
+// says where the window lies: the window's new lines, found by offset.
+QStringList freshLines(LogTail& tail, const QByteArray& answer)
+{
+    const LogTail::Step step = tail.take(logWindow(HttpAnswer::parse(answer, false), LogTail::TailBytes));
+    return step.handOn ? step.lines : QStringList();
+}
+
+// rulesOnly: only the replay with every rule on (for profiling that case).
+void benchLog(const QString& home, bool rulesOnly = false)
 {
     VirtualClock clock;
     test::ScriptedPrompts prompts;
@@ -324,12 +359,12 @@ void benchLog(const QString& home)
     };
 
     // Successive 10,000-byte tail windows, each with new lines, detected and parsed.
-    constexpr int Windows = 300;
+    const int Windows = rulesOnly ? 0 : 300;
     QList<QByteArray> answers;
     for (int i = 0; i < Windows; ++i)
         answers << chunked(makeLines(200, i * 100).right(10000));
     qint64 lines = 0;
-    QElapsedTimer timer;
+    BenchTimer timer;
     timer.start();
     LogTail windowTail;
     for (const QByteArray& answer : std::as_const(answers)) {
@@ -351,32 +386,37 @@ void benchLog(const QString& home)
     qint64 replayLines = 0;
     LogTail replayTail;
     timer.restart();
-    for (const QByteArray& answer : std::as_const(replayAnswers)) {
-        const QStringList fresh = replayTail.newLines(completeLogLines(HttpAnswer::parse(answer, false), 10000));
+    for (const QByteArray& answer : rulesOnly ? QList<QByteArray>() : replayAnswers) {
+        const QStringList fresh = freshLines(replayTail, answer);
         parser.handleBatch(fresh);
         replayLines += fresh.size();
     }
     const double replayRate = replayLines / (timer.nsecsElapsed() / 1e9);
 
-    print("log_lines_per_s", std::min(windowRate, replayRate), "lines/s");
-    print("log_lines_per_s_window", windowRate, "lines/s");
-    print("log_lines_per_s_replay", replayRate, "lines/s");
+    if (!rulesOnly) {
+        print("log_lines_per_s", std::min(windowRate, replayRate), "lines/s");
+        print("log_lines_per_s_window", windowRate, "lines/s");
+        print("log_lines_per_s_replay", replayRate, "lines/s");
+    }
 
     // A calmer mix: one line in three a kill or damage line, the rest chat.
-    {
-        const QByteArray reply = "sayteam;56089378;2;big bad wolf;\x15cover me";
+    if (!rulesOnly) {
+        const QByteArray reply = "sayteam;56089378;2;big bad wolf;\x15" "cover me";
         const QList<QByteArray> calm = {hit, chat, reply, kill, reply, chat};
         QByteArray calmLog;
         for (int i = 0; i < 200'000; ++i)
             calmLog += QByteArray::number(1765800000 + i) + ' ' + calm[i % calm.size()] + '\n';
-        LogTail calmTail;
-        qint64 calmLines = 0;
-        timer.restart();
+        QList<QByteArray> calmAnswers;
         for (qsizetype end = 10000; end < calmLog.size() + 5000; end += 5000) {
             const qsizetype stop = std::min(end, calmLog.size());
             const qsizetype start = std::max<qsizetype>(0, stop - 10000);
-            const QStringList fresh = calmTail.newLines(
-                completeLogLines(HttpAnswer::parse(chunked(calmLog.mid(start, stop - start), start, calmLog.size()), false), 10000));
+            calmAnswers << chunked(calmLog.mid(start, stop - start), start, calmLog.size());
+        }
+        LogTail calmTail;
+        qint64 calmLines = 0;
+        timer.restart();
+        for (const QByteArray& answer : std::as_const(calmAnswers)) {
+            const QStringList fresh = freshLines(calmTail, answer);
             parser.handleBatch(fresh);
             calmLines += fresh.size();
         }
@@ -409,7 +449,7 @@ void benchLog(const QString& home)
     qint64 rulesLines = 0;
     timer.restart();
     for (const QByteArray& answer : std::as_const(replayAnswers)) {
-        const QStringList fresh = rulesTail.newLines(completeLogLines(HttpAnswer::parse(answer, false), 10000));
+        const QStringList fresh = freshLines(rulesTail, answer);
         parser.handleBatch(fresh);
         rulesLines += fresh.size();
     }
@@ -424,9 +464,9 @@ int main(int argc, char* argv[])
     const QString home = fixtureHome();
     VirtualClock clock;
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (only.isEmpty() || only == u"log")
-        benchLog(home);
-    if (only == u"log")
+    if (only.isEmpty() || only == u"log" || only == u"log-rules")
+        benchLog(home, only == u"log-rules");
+    if (only.startsWith(u"log"))
         return 0;
     if (!buildFixture(home, clock))
         return 1;

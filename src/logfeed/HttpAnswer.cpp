@@ -363,22 +363,34 @@ LogWindow logWindow(const HttpAnswer& answer, qint64 requestedBytes)
 
     // Lines end at CR LF, LF or CR alike. A CR that ends the body may be
     // half of a CR LF, so it does not end a line; nor does the text after
-    // the last line end (a line still being written).
-    const QString text = cp1252::decode(answer.body);
-    const QChar* data = text.constData();
-    const qsizetype n = text.size();
+    // the last line end (a line still being written). The ends are found in
+    // the bytes; a line of plain printable bytes (nearly all of a busy log)
+    // is widened as it stands, any other is decoded and cleaned.
+    const char* data = answer.body.constData();
+    const qsizetype n = answer.body.size();
     qsizetype start = 0;
+    bool plain = true;
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = data[i].unicode();
-        if (c != u'\n' && !(c == u'\r' && i + 1 < n))
+        const auto c = static_cast<unsigned char>(data[i]);
+        if (c >= 0x20) {
+            if (c >= 0x7F && c <= 0x9F)
+                plain = false; // DEL, or a byte Windows-1252 maps beyond Latin-1
             continue;
+        }
+        if (c != '\n' && !(c == '\r' && i + 1 < n)) {
+            plain = false; // a control character (or the chat mark) to look at
+            continue;
+        }
         const qsizetype lineEnd = i;
-        if (c == u'\r' && data[i + 1] == u'\n')
+        if (c == '\r' && data[i + 1] == '\n')
             ++i;
-        window.lines.append(cleanNetworkText(QString(data + start, lineEnd - start), NetworkText::LogLine));
+        const QByteArrayView bytes(data + start, lineEnd - start);
+        window.lines.append(plain ? QString::fromLatin1(bytes)
+                                  : cleanNetworkText(cp1252::decode(bytes), NetworkText::LogLine));
         if (window.offsets)
             window.ends.append(window.start + i + 1);
         start = i + 1;
+        plain = true;
     }
     return window;
 }

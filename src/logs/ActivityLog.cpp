@@ -59,10 +59,17 @@ QString ActivityLog::timeText() const
 
 QString ActivityLog::stamp() const
 {
-    const QDateTime now = clock_.now();
-    const QLocale locale = QLocale::system();
-    return QStringLiteral("[%1 %2] ").arg(locale.toString(now.date(), QLocale::ShortFormat),
-                                          locale.toString(now.time(), QLocale::LongFormat));
+    // A flood of reports (a warning on every kill of a busy batch) falls in
+    // the same second: the local time is formatted once for all of them.
+    const qint64 second = clock_.nowMs() / 1000;
+    if (stampText_.isEmpty() || second != stampSecond_) {
+        const QDateTime now = clock_.now();
+        const QLocale locale = QLocale::system();
+        stampText_ = QStringLiteral("[%1 %2] ").arg(locale.toString(now.date(), QLocale::ShortFormat),
+                                                    locale.toString(now.time(), QLocale::LongFormat));
+        stampSecond_ = second;
+    }
+    return stampText_;
 }
 
 bool ActivityLog::appendToFile(const QString& path, const QString& line, QString* error) const

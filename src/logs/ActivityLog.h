@@ -70,6 +70,8 @@ private:
     QString logsDir_;
     std::function<void(const QString&)> critical_;
     bool consoleFileFailing_ = false;
+    mutable QString stampText_; // stamp() of the second stampSecond_
+    mutable qint64 stampSecond_ = 0;
     LogView serverView_;
     LogView consoleView_;
     LogView chatView_;

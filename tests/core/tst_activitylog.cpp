@@ -43,11 +43,19 @@ private Q_SLOTS:
     void reportsGoToViewAndFile()
     {
         Fixture f;
+        // Each line carries the local time it was written at, to the second.
+        const auto stampNow = [&f] {
+            const QLocale locale = QLocale::system();
+            const QDateTime now = f.clock.now();
+            return "[" + locale.toString(now.date(), QLocale::ShortFormat).toLatin1() + ' ' +
+                   locale.toString(now.time(), QLocale::LongFormat).toLatin1() + "] ";
+        };
+        const QByteArray firstStamp = stampNow();
         f.log.report(Severity::Error, QStringLiteral("first"));
+        f.clock.advance(1500);
         f.log.report(Severity::Info, QStringLiteral("second"));
-        const QByteArray file = f.home.serverLog();
-        QVERIFY(file.endsWith("] first\r\n" + f.log.stamp().toLatin1() + "second\r\n"));
-        QVERIFY(file.startsWith('['));
+        QCOMPARE(f.home.serverLog(), firstStamp + "first\r\n" + stampNow() + "second\r\n");
+        QVERIFY(firstStamp != stampNow());
         const auto& lines = f.log.serverView().lines();
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0].segments.first().colour, colour::Red);

@@ -55,13 +55,28 @@ private Q_SLOTS:
         QCOMPARE(rcon::cleanReply(datagram, true), QStringLiteral("Command Executed\r\nbad?name?[31m\r\n"));
     }
 
+    void logHostTextIsCleaned_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("NUL, backspace, chat mark") << bytes("1 say;1;1;A;\x15hi\0there\n2 J;2;2;B\x08\n")
+                                                   << QStringList{"1 say;1;1;A;\x15hi?there", "2 J;2;2;B?"};
+        QTest::newRow("Latin-1 letters as they stand")
+            << bytes("1 J;5;3;Ren\xE9" "e\xFF\n") << QStringList{QStringLiteral("1 J;5;3;Ren\u00E9e\u00FF")};
+        QTest::newRow("Windows-1252 letters, undefined bytes and DEL")
+            << bytes("1 say;1;1;\x80\x9C;\x15\x81\x8D\x7F\n2 J;1;1;\x9F\n")
+            << QStringList{QStringLiteral("1 say;1;1;\u20AC\u0153;\x15???"), QStringLiteral("2 J;1;1;\u0178")};
+        QTest::newRow("tab kept, CR and CR LF end lines")
+            << bytes("1 say;1;1;A;\x15a\tb\r2 J;1;1;B\r\n3 Q;1;1;C\n") << QStringList{"1 say;1;1;A;\x15a\tb", "2 J;1;1;B", "3 Q;1;1;C"};
+    }
     void logHostTextIsCleaned()
     {
-        const QByteArray body = bytes("1 say;1;1;A;\x15hi\0there\n2 J;2;2;B\x08\n");
+        QFETCH(QByteArray, body);
+        QFETCH(QStringList, lines);
         const HttpAnswer answer = HttpAnswer::parse(
             bytes("HTTP/1.1 200 O\0K\r\nContent-Length: ") + QByteArray::number(body.size()) + "\r\n\r\n" + body, false);
         QCOMPARE(answer.statusLine, QStringLiteral("HTTP/1.1 200 O?K"));
-        QCOMPARE(completeLogLines(answer, 10000), (QStringList{"1 say;1;1;A;\x15hi?there", "2 J;2;2;B?"}));
+        QCOMPARE(completeLogLines(answer, 10000), lines);
     }
 };
 
