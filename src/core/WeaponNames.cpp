@@ -41,17 +41,31 @@ QString weaponDisplayName(QString code)
 
 QString killWeaponName(QStringView field)
 {
-    // A game uses a few dozen codes, each on many lines: remember them.
+    // A game uses a few dozen codes, each on many lines: remember them. The
+    // codes of the last few kills are compared first, without building a key.
+    struct Recent {
+        QString code, name;
+    };
+    static std::array<Recent, 8> recent;
+    static std::size_t nextRecent = 0;
+    for (const Recent& r : recent) {
+        if (!r.code.isNull() && r.code == field)
+            return r.name;
+    }
     static QHash<QString, QString> known;
     const QString key = field.toString();
-    if (const auto found = known.constFind(key); found != known.constEnd())
-        return *found;
-    if (known.size() >= 512)
-        known.clear();
-    QString code = key;
-    code.remove(QStringLiteral("_mp"));
-    code.replace(QStringLiteral("rottweil72"), QStringLiteral("olympia"));
-    return *known.insert(key, weaponDisplayName(code));
+    auto found = known.constFind(key);
+    if (found == known.constEnd()) {
+        if (known.size() >= 512)
+            known.clear();
+        QString code = key;
+        code.remove(QStringLiteral("_mp"));
+        code.replace(QStringLiteral("rottweil72"), QStringLiteral("olympia"));
+        found = known.insert(key, weaponDisplayName(code));
+    }
+    recent[nextRecent] = {key, *found};
+    nextRecent = (nextRecent + 1) % recent.size();
+    return *found;
 }
 
 } // namespace zentravo
