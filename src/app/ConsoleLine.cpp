@@ -60,6 +60,17 @@ QByteArray consoleLine(const QString& text, Severity severity, bool journal)
     return line;
 }
 
+Severity promptSeverity(PromptIcon icon)
+{
+    switch (icon) {
+    case PromptIcon::Error: return Severity::Error;
+    case PromptIcon::Warning: return Severity::Warning;
+    case PromptIcon::Question: return Severity::Notice;
+    case PromptIcon::Information: return Severity::Info;
+    }
+    return Severity::Info;
+}
+
 void printLine(std::FILE* stream, const QString& text, Severity severity, bool journal)
 {
     const QByteArray line = consoleLine(text, severity, journal);

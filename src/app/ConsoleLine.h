@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Prompts.h"
 #include "logs/ActivityLog.h"
 
 #include <QByteArray>
@@ -23,6 +24,9 @@ QString plainLine(const QString& text);
 // priority journald reads from a stream ("<3>" error, "<4>" warning,
 // "<5>" notice, "<6>" info).
 QByteArray consoleLine(const QString& text, Severity severity, bool journal);
+
+// How much a box printed without a window matters, by its icon.
+Severity promptSeverity(PromptIcon icon);
 
 // Prints a line made by consoleLine and flushes it at once: a daemon's
 // output is read as it happens.

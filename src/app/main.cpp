@@ -1,3 +1,4 @@
+#include "app/ConsoleLine.h"
 #include "app/GroupCommand.h"
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
@@ -243,7 +244,11 @@ int main(int argc, char* argv[])
     }
 
     QtClock clock;
-    ConsolePrompts consolePrompts;
+    // Boxes without a window go to standard error, in the journal's form when that is the journal.
+    const bool promptsToJournal = isJournalStream(stderr);
+    ConsolePrompts consolePrompts([promptsToJournal](const QString& line, PromptIcon icon) {
+        printLine(stderr, line, promptSeverity(icon), promptsToJournal);
+    });
     WidgetPrompts widgetPrompts;
     // A first run opens the setup wizard alone; closing it ends the program.
     if (unconfigured && !options.headless) {

@@ -19,27 +19,36 @@ const char* answerName(PromptAnswer answer)
 
 } // namespace
 
+void ConsolePrompts::print(const QString& line, PromptIcon icon)
+{
+    if (printer_) {
+        printer_(line, icon);
+        return;
+    }
+    std::fprintf(out_, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(out_);
+}
+
 PromptAnswer ConsolePrompts::ask(const Prompt& prompt)
 {
     const PromptAnswer answer = safeAnswer(prompt.buttons);
-    std::fprintf(out_, "%s: %s [answered %s]\n", prompt.title.toLocal8Bit().constData(),
-                 prompt.text.toLocal8Bit().constData(), answerName(answer));
-    std::fflush(out_);
+    print(QStringLiteral("%1: %2 [answered %3]").arg(prompt.title, prompt.text, QLatin1String(answerName(answer))),
+          prompt.icon);
     return answer;
 }
 
 std::optional<QString> ConsolePrompts::askText(const QString& title, const QString& label, const QString&)
 {
-    std::fprintf(out_, "%s: %s [cancelled]\n", title.toLocal8Bit().constData(), label.toLocal8Bit().constData());
-    std::fflush(out_);
+    print(QStringLiteral("%1: %2 [cancelled]").arg(title, label), PromptIcon::Question);
     return std::nullopt;
 }
 
 std::optional<QString> ConsolePrompts::askReason(const ReasonRequest& request)
 {
-    std::fprintf(out_, "%s: %s [%s]\n", request.title.toLocal8Bit().constData(), request.text.toLocal8Bit().constData(),
-                 request.showReasons ? "cancelled" : "answered No");
-    std::fflush(out_);
+    print(QStringLiteral("%1: %2 [%3]")
+              .arg(request.title, request.text,
+                   request.showReasons ? QStringLiteral("cancelled") : QStringLiteral("answered No")),
+          PromptIcon::Question);
     return std::nullopt;
 }
 

@@ -302,7 +302,7 @@ private Q_SLOTS:
             QStringLiteral("<6>[T] ") + reason,
             QStringLiteral("<3>[T] Unable to access Config File!"),
             QStringLiteral("<3>critical error: ") + reason,
-            QStringLiteral("Critical Error!: WARNING: Zentravo has detected an error that prevents it from running, please "
+            QStringLiteral("<3>Critical Error!: WARNING: Zentravo has detected an error that prevents it from running, please "
                            "check all directories and make sure Data and Logs directories both exist and then restart! "
                            "[answered Abort]"),
         };
