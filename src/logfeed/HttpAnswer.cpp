@@ -370,6 +370,10 @@ LogWindow logWindow(const HttpAnswer& answer, qint64 requestedBytes)
     const qsizetype n = answer.body.size();
     qsizetype start = 0;
     bool plain = true;
+    const qsizetype expectedLines = n / 64 + 1; // a guess: game log lines are rarely shorter
+    window.lines.reserve(expectedLines);
+    if (window.offsets)
+        window.ends.reserve(expectedLines);
     for (qsizetype i = 0; i < n; ++i) {
         const auto c = static_cast<unsigned char>(data[i]);
         if (c >= 0x20) {

@@ -41,6 +41,11 @@ LogTail::Step LogTail::take(const LogWindow& window)
     QStringList lines;
     QList<qint64> starts;
     QList<qint64> ends;
+    lines.reserve(window.lines.size());
+    if (window.offsets) {
+        starts.reserve(window.lines.size());
+        ends.reserve(window.lines.size());
+    }
     qsizetype markPiece = -1; // the line that ends where the mark ended
     for (qsizetype i = 0; i < window.lines.size(); ++i) {
         const qint64 end = window.offsets ? window.ends[i] : -1;
