@@ -93,6 +93,12 @@ QStringList groupChoices(const GroupTable& groups)
     return groups.names() + QStringList{QStringLiteral("Owner"), QStringLiteral("Banned"), QStringLiteral("Default")};
 }
 
+QString unknownGroup(const GroupTable& groups, const QString& text)
+{
+    return QStringLiteral("no group is named \"%1\"; choose one of: %2")
+        .arg(text, groupChoices(groups).join(QStringLiteral(", ")));
+}
+
 QString shownGroup(const GroupTable& groups, const QString& stored)
 {
     if (stored == u"D")
@@ -156,6 +162,13 @@ bool openPlayerDatabase(PlayerDatabase& db, const FolderSettings& folder, bool m
     }
     db.setServerName(folder.config.DisplayName);
     return true;
+}
+
+QString databaseTrouble(const PlayerDatabase& db, const QStringList& problems, const QString& what)
+{
+    if (!problems.isEmpty())
+        return problems.join(QStringLiteral("; "));
+    return QStringLiteral("the player database (%1) %2").arg(db.describe(), what);
 }
 
 } // namespace zentravo

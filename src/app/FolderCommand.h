@@ -40,6 +40,22 @@ struct CommandArguments {
 };
 CommandArguments scanArguments(const QStringList& args, const QStringList& valueOptions);
 
+// Takes "--help" and "--home" into the request. False when nothing more is
+// to be read: help was asked for, or the arguments are unusable (*error set).
+template <typename Request>
+bool takeCommonArguments(const CommandArguments& scanned, Request& request, QString* error)
+{
+    request.help = scanned.help;
+    if (scanned.help)
+        return false;
+    if (!scanned.error.isEmpty()) {
+        *error = scanned.error;
+        return false;
+    }
+    request.home = scanned.home();
+    return true;
+}
+
 // Why a GUID argument cannot name a player, or nothing when it can.
 std::optional<QString> guidProblem(const QString& guid);
 
@@ -50,6 +66,8 @@ std::optional<QString> guidProblem(const QString& guid);
 std::optional<QString> storedGroupFor(const GroupTable& groups, const QString& text);
 // Every word GROUP may be, for the message that refuses an unknown one.
 QStringList groupChoices(const GroupTable& groups);
+// Why a GROUP argument is refused when it names no group, with the choices.
+QString unknownGroup(const GroupTable& groups, const QString& text);
 // How a stored value reads in a message: "Member (the default group)", "Owner".
 QString shownGroup(const GroupTable& groups, const QString& stored);
 
@@ -69,5 +87,8 @@ std::optional<FolderSettings> readFolderSettings(const QString& home, QString* w
 // errors met later are collected in *problems.
 bool openPlayerDatabase(PlayerDatabase& db, const FolderSettings& folder, bool mayCreate, QStringList* problems,
                         QString* why);
+// Why an open database let a command down: the errors it collected, or when
+// it named none "the player database (WHERE) " followed by what went wrong.
+QString databaseTrouble(const PlayerDatabase& db, const QStringList& problems, const QString& what);
 
 } // namespace zentravo

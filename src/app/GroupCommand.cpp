@@ -20,14 +20,8 @@ SetGroupRequest parseSetGroupArguments(const QStringList& args, QString* error)
 {
     SetGroupRequest request;
     const CommandArguments scanned = scanArguments(args, {QStringLiteral("--home"), QStringLiteral("--name")});
-    request.help = scanned.help;
-    if (scanned.help)
+    if (!takeCommonArguments(scanned, request, error))
         return request;
-    if (!scanned.error.isEmpty()) {
-        *error = scanned.error;
-        return request;
-    }
-    request.home = scanned.home();
     const bool haveName = scanned.values.contains(QStringLiteral("--name"));
     request.name = scanned.values.value(QStringLiteral("--name"));
     if (scanned.positional.size() != 2) {
@@ -60,18 +54,13 @@ CommandOutcome runSetGroup(const SetGroupRequest& request, const Clock& clock)
 
     const std::optional<QString> stored = storedGroupFor(groups, request.group);
     if (!stored)
-        return refused(QStringLiteral("no group is named \"%1\"; choose one of: %2")
-                           .arg(request.group, groupChoices(groups).join(QStringLiteral(", "))));
+        return refused(unknownGroup(groups, request.group));
 
     PlayerDatabase db(clock);
     QStringList problems;
     if (!openPlayerDatabase(db, *folder, true, &problems, &why))
         return refused(why);
-    const auto failure = [&] {
-        return refused(problems.isEmpty() ? QStringLiteral("the player database (%1) did not take the change")
-                                                .arg(db.describe())
-                                          : problems.join(QStringLiteral("; ")));
-    };
+    const auto failure = [&] { return refused(databaseTrouble(db, problems, QStringLiteral("did not take the change"))); };
 
     const QString target = shownGroup(groups, *stored);
     int id = db.findPlayerId(request.guid);

@@ -26,18 +26,12 @@ PlayersRequest parsePlayersArguments(const QStringList& args, QString* error)
     PlayersRequest request;
     const CommandArguments scanned =
         scanArguments(args, {QStringLiteral("--home"), QStringLiteral("--group"), QStringLiteral("--name")});
-    request.help = scanned.help;
-    if (scanned.help)
+    if (!takeCommonArguments(scanned, request, error))
         return request;
-    if (!scanned.error.isEmpty()) {
-        *error = scanned.error;
-        return request;
-    }
     if (!scanned.positional.isEmpty()) {
         *error = QStringLiteral("takes no arguments besides its options, got \"%1\"").arg(scanned.positional.first());
         return request;
     }
-    request.home = scanned.home();
     request.group = scanned.values.value(QStringLiteral("--group"));
     request.namePiece = scanned.values.value(QStringLiteral("--name"));
     if (scanned.values.contains(QStringLiteral("--group")) && request.group.trimmed().isEmpty())
@@ -74,8 +68,7 @@ CommandOutcome runPlayers(const PlayersRequest& request, const Clock& clock,
     if (!request.group.isEmpty()) {
         const std::optional<QString> stored = storedGroupFor(groups, request.group);
         if (!stored)
-            return refused(QStringLiteral("no group is named \"%1\"; choose one of: %2")
-                               .arg(request.group, groupChoices(groups).join(QStringLiteral(", "))));
+            return refused(unknownGroup(groups, request.group));
         // A record may also hold the name the stored code stands for, as the
         // running program reads it: "Owner" for "0", the default group's name for "D".
         filter.groups = QStringList{*stored};
@@ -92,9 +85,7 @@ CommandOutcome runPlayers(const PlayersRequest& request, const Clock& clock,
     write(playersHeader());
     const bool ok = db.eachRecord(filter, [&write](const PlayerDatabase::ListedRecord& record) { write(playerLine(record)); });
     if (!ok || !problems.isEmpty())
-        return refused(problems.isEmpty() ? QStringLiteral("the player database (%1) could not be read to the end")
-                                                .arg(db.describe())
-                                          : problems.join(QStringLiteral("; ")));
+        return refused(databaseTrouble(db, problems, QStringLiteral("could not be read to the end")));
     return {};
 }
 

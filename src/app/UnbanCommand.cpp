@@ -24,14 +24,8 @@ UnbanRequest parseUnbanArguments(const QStringList& args, QString* error)
 {
     UnbanRequest request;
     const CommandArguments scanned = scanArguments(args, {QStringLiteral("--home")});
-    request.help = scanned.help;
-    if (scanned.help)
+    if (!takeCommonArguments(scanned, request, error))
         return request;
-    if (!scanned.error.isEmpty()) {
-        *error = scanned.error;
-        return request;
-    }
-    request.home = scanned.home();
     if (scanned.positional.isEmpty() || scanned.positional.size() > 2) {
         *error = QStringLiteral("wants a GUID and at most one GROUP, got %1 argument(s)").arg(scanned.positional.size());
         return request;
@@ -63,8 +57,7 @@ CommandOutcome runUnban(const UnbanRequest& request, Clock& clock)
 
     const std::optional<QString> stored = storedGroupFor(groups, request.group);
     if (!stored)
-        return refused(QStringLiteral("no group is named \"%1\"; choose one of: %2")
-                           .arg(request.group, groupChoices(groups).join(QStringLiteral(", "))));
+        return refused(unknownGroup(groups, request.group));
     if (*stored == u"Banned")
         return refused(QStringLiteral("an unbanned player cannot go into the group Banned; choose one of: %1")
                            .arg((groups.names() + QStringList{QStringLiteral("Owner"), QStringLiteral("Default")})
@@ -80,11 +73,7 @@ CommandOutcome runUnban(const UnbanRequest& request, Clock& clock)
     QStringList problems;
     if (!openPlayerDatabase(db, *folder, false, &problems, &why))
         return refused(why);
-    const auto failure = [&] {
-        return refused(problems.isEmpty() ? QStringLiteral("the player database (%1) did not take the change")
-                                                .arg(db.describe())
-                                          : problems.join(QStringLiteral("; ")));
-    };
+    const auto failure = [&] { return refused(databaseTrouble(db, problems, QStringLiteral("did not take the change"))); };
 
     const int id = db.findPlayerId(request.guid);
     if (!problems.isEmpty())
