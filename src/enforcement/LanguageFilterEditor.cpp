@@ -21,9 +21,8 @@ const QString WarnsKey = QStringLiteral("Lang Warn");
 
 LanguageFilterEditor::LanguageFilterEditor(Config& config, SettingsFile& file, ActivityLog& log, Clock& clock,
                                            const RunState& state)
-    : config_(config), file_(file), log_(log), state_(state)
+    : config_(config), file_(file), log_(log), state_(state), settle_(clock, SettleMs, [this] { save(); })
 {
-    settle_ = clock.createTimer(SettleMs, true, [this] { save(); });
 }
 
 LanguageFilterEditor::~LanguageFilterEditor() = default;
@@ -31,7 +30,7 @@ LanguageFilterEditor::~LanguageFilterEditor() = default;
 QString LanguageFilterEditor::open()
 {
     save(); // what was typed before the page was left is not lost
-    settle_->stop();
+    settle_.cancel();
     edited_ = false;
     text_ = stored(ListKey).replace(u'%', u'\n');
     return text_;
@@ -41,23 +40,22 @@ void LanguageFilterEditor::textEdited(const QString& text)
 {
     text_ = text;
     edited_ = true;
-    settle_->start();
+    settle_.restart();
 }
 
 bool LanguageFilterEditor::saveQueued() const
 {
-    return settle_->isActive();
+    return settle_.pending();
 }
 
 void LanguageFilterEditor::flush()
 {
-    if (settle_->isActive())
-        save();
+    settle_.flush();
 }
 
 bool LanguageFilterEditor::save()
 {
-    settle_->stop();
+    settle_.cancel();
     if (!edited_)
         return false;
     QStringList lines = QString(text_).remove(u'\r').split(u'\n');

@@ -1,16 +1,15 @@
 #pragma once
 
+#include "core/SettleTimer.h"
+
 #include <QString>
 
 #include <functional>
-#include <memory>
 
 namespace zentravo {
 
 class ActivityLog;
-class Clock;
 class SettingsFile;
-class Timer;
 struct Config;
 struct RunState;
 
@@ -60,7 +59,7 @@ private:
     SettingsFile& file_;
     ActivityLog& log_;
     const RunState& state_;
-    std::unique_ptr<Timer> settle_;
+    SettleTimer settle_;
     std::function<void()> applied_;
     QString text_;
     bool edited_ = false; // the held text differs from what was last opened or saved

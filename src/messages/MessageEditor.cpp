@@ -23,9 +23,9 @@ const QString TimeInKey = QStringLiteral("Time In");
 
 MessageEditor::MessageEditor(Config& config, SettingsFile& file, ActivityLog& log, Clock& clock, const RunState& state,
                              CommandQueue& queue, Reasons& reasons)
-    : config_(config), file_(file), log_(log), state_(state), queue_(queue), reasons_(reasons)
+    : config_(config), file_(file), log_(log), state_(state), queue_(queue), reasons_(reasons),
+      settle_(clock, SettleMs, [this] { save(); })
 {
-    settle_ = clock.createTimer(SettleMs, true, [this] { save(); });
 }
 
 MessageEditor::~MessageEditor() = default;
@@ -48,7 +48,7 @@ QString MessageEditor::settingsKey(Kind kind)
 QString MessageEditor::open(Kind kind)
 {
     save();
-    settle_->stop();
+    settle_.cancel();
     kind_ = kind;
     edited_ = false;
     text_ = kind == Kind::None ? QString() : stored(settingsKey(kind)).replace(u'%', u'\n');
@@ -61,23 +61,22 @@ void MessageEditor::textEdited(const QString& text)
         return; // nothing opened: there is no key this text belongs to
     text_ = text;
     edited_ = true;
-    settle_->start();
+    settle_.restart();
 }
 
 bool MessageEditor::saveQueued() const
 {
-    return settle_->isActive();
+    return settle_.pending();
 }
 
 void MessageEditor::flush()
 {
-    if (settle_->isActive())
-        save();
+    settle_.flush();
 }
 
 bool MessageEditor::save()
 {
-    settle_->stop();
+    settle_.cancel();
     // Only what was typed since the last open or save is written: a kind
     // never opened or never changed has nothing of its own to store.
     if (kind_ == Kind::None || !edited_)

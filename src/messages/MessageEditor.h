@@ -1,19 +1,18 @@
 #pragma once
 
+#include "core/SettleTimer.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-#include <memory>
 
 namespace zentravo {
 
 class ActivityLog;
-class Clock;
 class CommandQueue;
 class Reasons;
 class SettingsFile;
-class Timer;
 struct Config;
 struct RunState;
 
@@ -75,7 +74,7 @@ private:
     const RunState& state_;
     CommandQueue& queue_;
     Reasons& reasons_;
-    std::unique_ptr<Timer> settle_;
+    SettleTimer settle_;
     std::function<void()> applied_;
     Kind kind_ = Kind::None;
     QString text_;
