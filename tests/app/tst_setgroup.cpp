@@ -2,72 +2,19 @@
 // the test server runs) PostgreSQL, checked by the whole table afterwards.
 
 #include "app/GroupCommand.h"
-#include "core/SettingsFile.h"
 #include "permissions/GroupTable.h"
-#include "players/PlayerDatabaseSchema.h"
 
-#include "../playerdb/PlayerDbFixture.h"
-#include "TestSupport.h"
-
-#include <QProcess>
-#include <QTest>
+#include "ToolFixture.h"
 
 using namespace zentravo;
 using namespace zentravo::test;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run runTool(const QStringList& args)
-{
-    QProcess process;
-    process.start(QStringLiteral(ZENTRAVO_BIN), args);
-    Run run;
-    if (!process.waitForFinished(30000))
-        process.kill();
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
-}
-
-// One record as a line; a date the command wrote during the run reads "now".
-QString rowText(const PlayerRecord& r, const QDateTime& from = {}, const QDateTime& to = {})
-{
-    const auto date = [&](const QDateTime& d) {
-        if (from.isValid() && d >= from && d <= to)
-            return QStringLiteral("now");
-        return d.toString(QLatin1String(playerdb::DateFormat));
-    };
-    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
-        .arg(r.id)
-        .arg(r.userName, r.group, r.guid, date(r.firstSeen), date(r.lastSeen), r.server)
-        .arg(r.kills)
-        .arg(r.deaths);
-}
-
-QStringList tableText(PlayerDatabase& db, const QDateTime& from = {}, const QDateTime& to = {})
-{
-    QStringList rows;
-    for (const PlayerRecord& r : db.allRecords())
-        rows.append(rowText(r, from, to));
-    return rows;
-}
-
-// The test folder: the shipped settings, configured, on the fixture's database.
+// The configured test folder on the fixture's database.
 void prepareHome(EngineFixture& fx)
 {
-    QVERIFY(QDir(fx.home()).mkpath(QStringLiteral("Data")));
-    QVERIFY(writeAll(fx.home() + QStringLiteral("/Data/Settings.txt"), shippedSettings()));
-    SettingsFile settings(fx.home() + QStringLiteral("/Data/Settings.txt"));
-    QVERIFY(settings.saveValue(QStringLiteral("Server DName"), QStringLiteral("Test Server")));
-    if (fx.isPostgres())
-        QVERIFY(settings.saveValue(QStringLiteral("Datapath"), testPostgresUrl()));
+    QVERIFY(prepareToolHome(fx));
     // Two players seen before: one of the default group, one admin.
     QVERIFY(fx.db.addPlayer(QStringLiteral("Viper"), QStringLiteral("3001"), QStringLiteral("D")));
     QVERIFY(fx.db.addPlayer(QStringLiteral("Ghost"), QStringLiteral("3002"), QStringLiteral("Admin")));
@@ -151,7 +98,7 @@ private Q_SLOTS:
         prepareHome(fx);
         // The fixture's connection stays open, as a running instance's would.
         const QDateTime from = QDateTime::currentDateTime().addSecs(-1);
-        const Run run = runTool(QStringList{"setgroup", "--home", fx.home()} + args);
+        const ToolRun run = runTool(QStringList{"setgroup", "--home", fx.home()} + args);
         const QDateTime to = QDateTime::currentDateTime().addSecs(1);
         QCOMPARE(run.err, QString());
         QCOMPARE(run.out, out);
@@ -215,7 +162,7 @@ private Q_SLOTS:
             full << QStringLiteral("--home") << fx.home();
         for (const QString& arg : args)
             full << QString(arg).replace(QStringLiteral("{home}"), fx.home());
-        const Run run = runTool(full);
+        const ToolRun run = runTool(full);
         QCOMPARE(run.err, QString(err).replace(QStringLiteral("{home}"), fx.home()));
         QCOMPARE(run.out, QString());
         QCOMPARE(run.exitCode, 2);
