@@ -9,9 +9,8 @@
 #include "ui/ConsolePages.h"
 #include "ui/LogViewWidget.h"
 
+#include "EngineHome.h"
 #include "QueuedLines.h"
-#include "TestSupport.h"
-#include "VirtualClock.h"
 
 #include <QCheckBox>
 #include <QFontInfo>
@@ -24,17 +23,12 @@ using namespace zentravo::test;
 
 namespace {
 
-struct Fixture {
-    TestHome home;
-    VirtualClock clock;
-    ScriptedPrompts prompts;
-    Engine engine{clock, prompts, home.path()};
+struct Fixture : EngineHome {
     QStringList startup; // what the start-up queued
 
     Fixture()
     {
-        engine.start();
-        clock.advance(1);
+        startUp();
         engine.parts().config.RulesList = {QStringLiteral("^1No camping"), QStringLiteral("Be nice; or else"),
                                            QString(), QStringLiteral("never sent")};
         startup = queuedLines(engine.queue());

@@ -14,9 +14,8 @@
 #include "ui/PingNamePage.h"
 #include "logfeed/ChatTimeEditor.h"
 #include "ui/WelcomePage.h"
-#include "VirtualClock.h"
 
-#include "TestSupport.h"
+#include "EngineHome.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,18 +29,13 @@ using namespace zentravo::test;
 
 namespace {
 
-struct Fixture {
-    TestHome home;
-    VirtualClock clock;
-    ScriptedPrompts prompts;
-    Engine engine{clock, prompts, home.path()};
+struct Fixture : EngineHome {
     EngineParts& parts = engine.parts();
     QByteArray original;
 
     Fixture()
     {
-        engine.start();
-        clock.advance(1);
+        startUp();
         original = home.settings();
     }
     // The file as it started, with these whole lines replaced.

@@ -11,8 +11,7 @@
 #include "permissions/GroupAssignment.h"
 #include "ui/LanguageFilterPage.h"
 
-#include "TestSupport.h"
-#include "VirtualClock.h"
+#include "EngineHome.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -30,18 +29,13 @@ QByteArray chatSection(const QByteArray& filter, const QByteArray& warns, const 
     return "[Chat]\r\nLang Filter = " + filter + "\r\nLang Warn = " + warns + "\r\nLang List = " + list + "\r\n";
 }
 
-struct Fixture {
-    TestHome home;
-    VirtualClock clock;
-    ScriptedPrompts prompts;
-    Engine engine{clock, prompts, home.path()};
+struct Fixture : EngineHome {
     std::unique_ptr<LanguageFilterEditor> editor;
     std::unique_ptr<LanguageFilterPage> page;
 
     Fixture()
     {
-        engine.start();
-        clock.advance(1); // the start-up sequence: the settings are loaded
+        startUp();
         EngineParts& parts = engine.parts();
         editor = std::make_unique<LanguageFilterEditor>(parts.config, parts.settings, parts.log, clock, parts.state);
         editor->setAppliedHandler([&parts] { parts.registry.settingsApplied(); });

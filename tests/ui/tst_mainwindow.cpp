@@ -1,6 +1,5 @@
 #include "engine/Engine.h"
 #include "engine/EngineParts.h"
-#include "VirtualClock.h"
 #include "ui/LogViewWidget.h"
 #include "ui/LogViewerWindow.h"
 #include "ui/MainWindow.h"
@@ -14,7 +13,7 @@
 #include "link/RconTransport.h"
 #include "players/SlotTable.h"
 
-#include "TestSupport.h"
+#include "EngineHome.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -36,18 +35,10 @@ using namespace zentravo::test;
 
 namespace {
 
-struct Fixture {
-    TestHome home;
-    VirtualClock clock;
-    ScriptedPrompts prompts;
-    Engine engine{clock, prompts, home.path()};
+struct Fixture : EngineHome {
     MainWindow window{engine};
 
-    explicit Fixture(const QByteArray& settings = shippedSettings()) : home(settings)
-    {
-        engine.start();
-        clock.advance(1);
-    }
+    explicit Fixture(const QByteArray& settings = shippedSettings()) : EngineHome(settings) { startUp(); }
 };
 
 QByteArray with(QByteArray bytes, const QByteArray& from, const QByteArray& to)

@@ -15,9 +15,8 @@
 #include "ui/AutoPlaylistPage.h"
 #include "ui/MapMenu.h"
 #include "ui/PlaylistsPage.h"
-#include "VirtualClock.h"
 
-#include "TestSupport.h"
+#include "EngineHome.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -36,17 +35,12 @@ namespace {
 constexpr int NukeTown = 18;
 constexpr int Hanoi = 11;
 
-struct Fixture {
-    TestHome home;
-    VirtualClock clock;
-    ScriptedPrompts prompts;
-    Engine engine{clock, prompts, home.path()};
+struct Fixture : EngineHome {
     int stamp = 1765432100;
 
     Fixture()
     {
-        engine.start();
-        clock.advance(1);
+        startUp();
         engine.queue().stop(); // what waits stays in view
         engine.parser().handleBatch({}); // the history: from now on the log is live
     }

@@ -12,13 +12,12 @@
 #include "ui/ReasonDialog.h"
 #include "ui/WidgetPrompts.h"
 
-#include "TestSupport.h"
-#include "VirtualClock.h"
+#include "EngineHome.h"
+#include "TableMenus.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -36,18 +35,13 @@ namespace {
 
 using Answer = std::optional<QString>;
 
-struct Fixture {
-    TestHome home;
-    VirtualClock clock;
-    ScriptedPrompts prompts;
-    Engine engine{clock, prompts, home.path()};
+struct Fixture : EngineHome {
     MainWindow window{engine};
     QStringList startup; // what the start-up queued before the test acts
 
     Fixture()
     {
-        engine.start();
-        clock.advance(1); // start-up: settings, database, the list's rows
+        startUp(); // settings, database, the list's rows
         engine.database().addPlayer(QStringLiteral("Viper"), QStringLiteral("44"), QStringLiteral("D"));
         seat(4, QStringLiteral("44"), QStringLiteral("Viper"), QStringLiteral("Member"));
         window.pages()->setCurrentIndex(MainWindow::PlayersPage);
@@ -55,33 +49,12 @@ struct Fixture {
         window.show();
         startup = queued();
     }
-    void seat(int slot, const QString& guid, const QString& name, const QString& group)
-    {
-        PlayerSlot& s = engine.slots()[slot];
-        s.Name = name;
-        s.Guid = guid;
-        s.Group = group;
-        s.StatusSlot = slot;
-        engine.onlineList().setCell(slot, OnlineList::Username, name);
-        engine.onlineList().setCell(slot, OnlineList::Guid, guid);
-        engine.onlineList().setCell(slot, OnlineList::Group, group);
-    }
-    // Right-clicks the row of a slot; `inMenu` runs while the menu is open
-    // (it gets nullptr when no menu opened) and must close or use it.
+    // Right-clicks the row of a slot; `inMenu` gets the open menu (nullptr when none).
     void rightClick(int slot, const std::function<void(QMenu*)>& inMenu)
     {
         QTableView* table = window.onlineTable();
         const int row = engine.onlineList().rowOfSlot(slot);
-        const QPoint at = table->visualRect(table->model()->index(row, OnlineList::Username)).center();
-        bool ran = false;
-        QTimer::singleShot(0, table, [&] {
-            ran = true;
-            inMenu(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
-        });
-        QContextMenuEvent click(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(table->viewport(), &click);
-        if (!ran) // no menu, so no nested event loop: let the check run now
-            QCoreApplication::processEvents();
+        test::rightClick(table, table->model()->index(row, OnlineList::Username), inMenu);
     }
     // The whole queue, "text -> slot/guid" for a bound line.
     QStringList queued()
@@ -96,28 +69,6 @@ struct Fixture {
         return out;
     }
 };
-
-// "text" per entry, "(x) text" when checked, "-" for a separator.
-QStringList entries(const QMenu* menu)
-{
-    QStringList out;
-    for (const QAction* action : menu->actions()) {
-        if (action->isSeparator())
-            out << QStringLiteral("-");
-        else
-            out << (action->isChecked() ? QStringLiteral("(x) ") : QString()) + action->text();
-    }
-    return out;
-}
-
-QAction* entry(const QMenu* menu, const QString& text)
-{
-    for (QAction* action : menu->actions()) {
-        if (action->text() == text)
-            return action;
-    }
-    return nullptr;
-}
 
 void click(QMenu* menu, const QString& text)
 {

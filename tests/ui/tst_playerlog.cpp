@@ -12,13 +12,12 @@
 #include "players/SlotTable.h"
 #include "ui/PlayerLogPage.h"
 
+#include "EngineHome.h"
 #include "QueuedLines.h"
-#include "TestSupport.h"
-#include "VirtualClock.h"
+#include "TableMenus.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,7 +25,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
@@ -35,11 +33,7 @@ using namespace zentravo::test;
 
 namespace {
 
-struct Fixture {
-    TestHome home;
-    VirtualClock clock;
-    ScriptedPrompts prompts;
-    Engine engine{clock, prompts, home.path()};
+struct Fixture : EngineHome {
     PlayerLogPage* page = nullptr;
     std::unique_ptr<PlayerLogPage> owned;
     QStringList startup;
@@ -47,8 +41,7 @@ struct Fixture {
 
     Fixture()
     {
-        engine.start();
-        clock.advance(1);
+        startUp();
         PlayerDatabase& db = engine.database();
         viper = add(QStringLiteral("Viper"), QStringLiteral("44"), QStringLiteral("D"));
         ghost = add(QStringLiteral("Ghost"), QStringLiteral("55"), QStringLiteral("Banned"));
@@ -66,19 +59,6 @@ struct Fixture {
     {
         engine.database().addPlayer(name, guid, group);
         return engine.database().findPlayerId(guid);
-    }
-    void seat(int slot, const QString& guid, const QString& name, const QString& group, int record)
-    {
-        PlayerSlot& s = engine.slots()[slot];
-        s.Name = name;
-        s.Guid = guid;
-        s.Group = group;
-        s.StatusSlot = slot;
-        s.DbId = record;
-        s.DbIdText = QString::number(record);
-        engine.onlineList().setCell(slot, OnlineList::Username, name);
-        engine.onlineList().setCell(slot, OnlineList::Guid, guid);
-        engine.onlineList().setCell(slot, OnlineList::Group, group);
     }
     // "ID name group mark" per row; mark: on, off or -.
     QStringList rows() const
@@ -100,37 +80,10 @@ struct Fixture {
     void rightClick(int record, const std::function<void(QMenu*)>& inMenu)
     {
         QTableView* table = page->table();
-        const QPoint at = table->visualRect(table->model()->index(rowOf(record), PlayerLogModel::Username)).center();
-        bool ran = false;
-        QTimer::singleShot(0, table, [&] {
-            ran = true;
-            inMenu(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
-        });
-        QContextMenuEvent click(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(table->viewport(), &click);
-        if (!ran)
-            QCoreApplication::processEvents();
+        test::rightClick(table, table->model()->index(rowOf(record), PlayerLogModel::Username), inMenu);
     }
     std::optional<QString> groupOf(int record) { return engine.database().groupOf(record); }
 };
-
-QStringList entries(const QMenu* menu)
-{
-    QStringList out;
-    for (const QAction* action : menu->actions())
-        out << (action->isSeparator() ? QStringLiteral("-")
-                                      : (action->isChecked() ? QStringLiteral("(x) ") : QString()) + action->text());
-    return out;
-}
-
-QAction* entry(const QMenu* menu, const QString& text)
-{
-    for (QAction* action : menu->actions()) {
-        if (action->text() == text)
-            return action;
-    }
-    return nullptr;
-}
 
 // Chooses "text" or "Group/text" in an open menu.
 void choose(QMenu* menu, const QString& path)
