@@ -2,11 +2,9 @@
 // the log parser, every queued line in order with the player it is bound
 // to, and every server-log line.
 
-#include "QueuedLines.h"
 #include "enforcement/SecondChance.h"
 
 #include "CombatLines.h"
-#include "WiredParts.h"
 
 #include <QTest>
 
@@ -17,8 +15,6 @@ namespace {
 
 using Seat = Fighter;
 
-const Seat Wolf{2, "56089378", "allies", "big bad wolf"};
-const Seat Rook{1, "8326146", "axis", "Rook"};
 const Seat Mate{3, "69406003", "allies", "Marauder"};
 
 const QByteArray Public = "0;0;0;0;0;0;0;0;0;0;0;0";
@@ -33,30 +29,21 @@ QString kill(const QString& stamp, const Seat& victim, const Seat& attacker)
     return hit(stamp, victim, attacker, QStringLiteral("100"), 'K');
 }
 
-struct Guarded : WiredParts {
+// The "Weapons" flags with only the Second Chance entry set.
+QByteArray weaponsWith(const QByteArray& restricted)
+{
+    QList<QByteArray> flags(87, "0");
+    flags[SecondChance::RestrictedItem] = restricted;
+    return flags.join(';');
+}
 
+struct Guarded : ArmedParts {
     // restricted: the Second Chance entry of the restricted items.
     explicit Guarded(const QByteArray& restricted = "1", int warns = 2, const QByteArray& modes = Public)
+        : ArmedParts(weaponsWith(restricted), warns, modes, {Wolf, Rook, Mate})
     {
-        QList<QByteArray> flags(87, "0");
-        flags[SecondChance::RestrictedItem] = restricted;
-        home.setLine("Weapons", "Weapons = " + flags.join(';'));
-        home.setLine("Weapon Warns", "Weapon Warns = " + QByteArray::number(warns));
-        home.setLine("PM Settings", "PM Settings = " + modes);
-        if (!loadSettings())
-            qFatal("settings not loaded");
-        for (const Seat& seat : {Wolf, Rook, Mate})
-            zentravo::test::seat(parts, seat);
-        parts.parser.handleBatch({}); // the history
-        logReports();
     }
     SecondChance& rule() { return *parts.registry.find<SecondChance>(); }
-
-    // Every queued line in order: its kind, text and the player it is bound to.
-    QStringList queued() const
-    {
-        return queuedLines(parts.queue);
-    }
 };
 
 QString to(const Seat& seat, const QString& line)

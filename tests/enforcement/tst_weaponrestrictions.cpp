@@ -3,14 +3,12 @@
 // every server-log line; the item tests; the editor behind the page and
 // what it writes to Settings.txt.
 
-#include "QueuedLines.h"
 #include "enforcement/RestrictedItems.h"
 #include "enforcement/RestrictionsEditor.h"
 #include "enforcement/SecondChance.h"
 #include "enforcement/WeaponRestrictions.h"
 
 #include "CombatLines.h"
-#include "WiredParts.h"
 
 #include <QTest>
 
@@ -21,8 +19,6 @@ namespace {
 
 using Seat = Fighter;
 
-const Seat Wolf{2, "56089378", "allies", "big bad wolf"};
-const Seat Rook{1, "8326146", "axis", "Rook"};
 const Seat Zero{0, "10101010", "axis", "Nil"};
 
 const QByteArray Public = "0;0;0;0;0;0;0;0;0;0;0;0";
@@ -54,25 +50,10 @@ QByteArray flagsWith(std::initializer_list<int> forbidden)
 constexpr int Ak47 = 16;
 constexpr int GrenadeLauncher = 43;
 
-struct Restricted : WiredParts {
-
+struct Restricted : ArmedParts {
     explicit Restricted(const QByteArray& weapons, int warns = 2, const QByteArray& modes = Public)
+        : ArmedParts(weapons, warns, modes, {Wolf, Rook, Zero})
     {
-        home.setLine("Weapons", "Weapons = " + weapons);
-        home.setLine("Weapon Warns", "Weapon Warns = " + QByteArray::number(warns));
-        home.setLine("PM Settings", "PM Settings = " + modes);
-        if (!loadSettings())
-            qFatal("settings not loaded");
-        for (const Seat& seat : {Wolf, Rook, Zero})
-            zentravo::test::seat(parts, seat);
-        parts.parser.handleBatch({}); // the history
-        logReports();
-    }
-
-    // Every queued line in order: its kind, text and the player it is bound to.
-    QStringList queued() const
-    {
-        return queuedLines(parts.queue);
     }
 };
 

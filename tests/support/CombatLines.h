@@ -5,7 +5,12 @@
 
 #include "engine/EngineParts.h"
 
+#include "QueuedLines.h"
+#include "WiredParts.h"
+
 #include <QString>
+
+#include <initializer_list>
 
 namespace zentravo::test {
 
@@ -15,6 +20,10 @@ struct Fighter {
     const char* team;
     const char* name;
 };
+
+// Two players met in most fights.
+inline const Fighter Wolf{2, "56089378", "allies", "big bad wolf"};
+inline const Fighter Rook{1, "8326146", "axis", "Rook"};
 
 // "stamp E;victim GUID;slot;team;name;attacker GUID;slot;team;name;weapon;damage;means;location".
 inline QString combatLine(const QString& stamp, char event, const Fighter& victim, const Fighter& attacker,
@@ -39,5 +48,26 @@ inline void seat(EngineParts& parts, const Fighter& fighter)
     parts.slots[fighter.slot].Name = QLatin1String(fighter.name);
     parts.slots[fighter.slot].Guid = QLatin1String(fighter.guid);
 }
+
+// The wired parts with the weapon rules' settings (the "Weapons" flags, the
+// warnings before a kick, the announcement modes) loaded, the fighters
+// seated, the log's history read and the server log watched.
+struct ArmedParts : WiredParts {
+    ArmedParts(const QByteArray& weapons, int warns, const QByteArray& modes, std::initializer_list<Fighter> fighters)
+    {
+        home.setLine("Weapons", "Weapons = " + weapons);
+        home.setLine("Weapon Warns", "Weapon Warns = " + QByteArray::number(warns));
+        home.setLine("PM Settings", "PM Settings = " + modes);
+        if (!loadSettings())
+            qFatal("settings not loaded");
+        for (const Fighter& fighter : fighters)
+            seat(parts, fighter);
+        parts.parser.handleBatch({}); // the history
+        logReports();
+    }
+
+    // Every queued line in order: its kind, text and the player it is bound to.
+    QStringList queued() const { return queuedLines(parts.queue); }
+};
 
 } // namespace zentravo::test
