@@ -37,8 +37,10 @@ void KillCounter::killReported(const CombatEvent& kill)
 
 void KillCounter::batchFinished(bool)
 {
-    if (pending_.isEmpty() || waiting_->isActive())
+    // A wait for records only is no reason to hold new counts back.
+    if (pending_.isEmpty() || (waiting_->isActive() && !awaitingRecords_))
         return;
+    awaitingRecords_ = false;
     const qint64 since = clock_.nowMs() - lastWriteMs_;
     if (!written_ || since >= WriteIntervalMs || since < 0)
         write();
@@ -49,14 +51,34 @@ void KillCounter::batchFinished(bool)
 void KillCounter::write()
 {
     waiting_->stop();
+    awaitingRecords_ = false;
     if (pending_.isEmpty())
         return;
     written_ = true;
-    lastWriteMs_ = clock_.nowMs();
-    // A write the database refused is reported there; its counts are not
-    // kept for a retry that could count them twice.
-    database_.addCounts(pending_.values());
-    pending_.clear();
+    const qint64 now = clock_.nowMs();
+    lastWriteMs_ = now;
+    QStringList unknown;
+    // A refused write added nothing (it is one transaction, rolled back), so
+    // trying it again cannot count twice. The refusal is reported there.
+    if (!database_.addCounts(pending_.values(), &unknown)) {
+        waiting_->start(RetryMs);
+        return;
+    }
+    QHash<QString, PlayerDatabase::CountChange> kept;
+    QHash<QString, qint64> since;
+    for (const QString& guid : std::as_const(unknown)) {
+        const qint64 first = unknownSince_.value(guid, now);
+        if (now - first >= UnknownWaitMs || first > now || since.size() >= MaxUnknown)
+            continue; // never filed: a GUID no poll listed
+        kept.insert(guid, pending_.value(guid));
+        since.insert(guid, first);
+    }
+    pending_ = std::move(kept);
+    unknownSince_ = std::move(since);
+    if (!pending_.isEmpty()) {
+        awaitingRecords_ = true;
+        waiting_->start(RetryMs);
+    }
 }
 
 } // namespace zentravo

@@ -774,7 +774,7 @@ QList<QPair<int, int>> PlayerDatabase::idsByKills()
     return ranks;
 }
 
-bool PlayerDatabase::addCounts(const QList<CountChange>& changes)
+bool PlayerDatabase::addCounts(const QList<CountChange>& changes, QStringList* unknown)
 {
     if (changes.isEmpty())
         return true;
@@ -788,6 +788,7 @@ bool PlayerDatabase::addCounts(const QList<CountChange>& changes)
     QSqlQuery q(db);
     q.prepare(QStringLiteral("UPDATE playerdb SET kills = COALESCE(kills, 0) + ?, deaths = COALESCE(deaths, 0) + ? "
                              "WHERE guid = ?"));
+    QStringList missing;
     for (const CountChange& change : changes) {
         q.bindValue(0, change.kills);
         q.bindValue(1, change.deaths);
@@ -798,6 +799,8 @@ bool PlayerDatabase::addCounts(const QList<CountChange>& changes)
             failed(error);
             return false;
         }
+        if (q.numRowsAffected() == 0)
+            missing.append(change.guid);
     }
     if (!db.commit()) {
         const QSqlError error = db.lastError();
@@ -806,6 +809,8 @@ bool PlayerDatabase::addCounts(const QList<CountChange>& changes)
         return false;
     }
     reportRestored();
+    if (unknown)
+        *unknown = missing;
     return true;
 }
 

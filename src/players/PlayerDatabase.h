@@ -119,12 +119,16 @@ public:
     // Adds them all in one transaction, each as an increment of what the
     // record holds now (another server sharing the database loses nothing).
     // False, with nothing added, when the database did not take them.
-    bool addCounts(const QList<CountChange>& changes);
+    // unknown receives the GUIDs that have no record (nothing was added for them).
+    bool addCounts(const QList<CountChange>& changes, QStringList* unknown = nullptr);
     // A record's place by kills: 1 + the records with more kills, or as many
     // kills and a lower ID. Nothing without such a record.
     std::optional<int> rankOf(int id);
     // The records with the most kills (ties by ID): name and kills.
     QList<QPair<QString, int>> topPlayers(int count);
+
+    // Look-ups remembered for the current second (for the engine's footprint).
+    qsizetype rememberedLookups() const { return lookups_.size(); }
 
 private:
     using Engine = PlayerDatabaseLocation::Engine;

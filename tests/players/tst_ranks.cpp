@@ -1,11 +1,13 @@
 // Kills and deaths counted from the game log into the records, and the rank,
 // top-player and statistics answers built from them.
 
+#include "players/KillCounter.h"
 #include "players/Ranks.h"
 
 #include "ChatFixture.h"
 #include "../playerdb/PlayerDbFixture.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace zentravo;
@@ -99,6 +101,45 @@ private Q_SLOTS:
         f.parts.parser.handleBatch({killBy(Viper, Rook)});
         f.parts.registry.shuttingDown();
         QCOMPARE(f.counts(), (QStringList{"11 2/2", "44 1/1", "77 1/1"}));
+    }
+
+    // A newcomer who scores before the status poll files him: his counts
+    // wait for his record (a couple of minutes at most), the others' go at once.
+    void countsWaitForANewcomersRecord()
+    {
+        Counting f;
+        const Seat newcomer{5, "555", "Newbie", "Member"};
+        f.parts.parser.handleBatch({killBy(newcomer, Viper), killBy(Rook, newcomer)});
+        QCOMPARE(f.counts(), (QStringList{"11 1/0", "44 0/1", "77 0/0"}));
+        f.clock.advance(3000);
+        f.record(newcomer, QStringLiteral("D"));
+        f.clock.advance(KillCounter::RetryMs);
+        QCOMPARE(f.counts(), (QStringList{"11 1/0", "44 0/1", "77 0/0", "555 1/1"}));
+
+        // A GUID no poll ever files is given up on, and counts nothing later.
+        f.parts.parser.handleBatch({killLine(Viper, "999", "9", "Ghost")});
+        f.clock.advance(KillCounter::UnknownWaitMs + KillCounter::RetryMs);
+        f.parts.database.addPlayer(QStringLiteral("Ghost"), QStringLiteral("999"), QStringLiteral("D"));
+        f.clock.advance(KillCounter::RetryMs);
+        QCOMPARE(f.counts(), (QStringList{"11 1/0", "44 0/2", "77 0/0", "555 1/1", "999 0/0"}));
+    }
+
+    // The database file is moved away and back: what was counted meanwhile
+    // is written once it is back, once.
+    void countsKeptWhileTheDatabaseIsAway()
+    {
+        Counting f;
+        const QString path = f.home.path() + QStringLiteral("/Data/playerdb.sqlite");
+        QVERIFY(QFile::rename(path, path + QStringLiteral(".away")));
+        f.parts.parser.handleBatch({killBy(Rook, Viper)});
+        f.clock.advance(1000);
+        f.parts.parser.handleBatch({killBy(Wolf, Rook)});
+        f.clock.advance(3 * KillCounter::RetryMs);
+        QVERIFY(QFile::rename(path + QStringLiteral(".away"), path));
+        f.clock.advance(3 * KillCounter::RetryMs);
+        QCOMPARE(f.counts(), (QStringList{"11 1/1", "44 0/1", "77 1/0"}));
+        f.parts.registry.shuttingDown();
+        QCOMPARE(f.counts(), (QStringList{"11 1/1", "44 0/1", "77 1/0"}));
     }
 
     void notCountedWithoutTheDemoClient()
