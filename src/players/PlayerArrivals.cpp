@@ -30,6 +30,8 @@ void PlayerArrivals::playerListed(const StatusLine& line)
             db_.addPlayer(line.name, line.guid, QStringLiteral("D"));
             id = db_.findPlayerId(line.guid);
             isNew = true;
+            if (id == 0 && !db_.isOpen() && (unfiled_.size() < MaxUnfiled || unfiled_.contains(line.guid)))
+                unfiled_.insert(line.guid, line.name);
         }
         slot.DbId = id;
         slot.DbIdText = QString::number(id);
@@ -47,6 +49,16 @@ void PlayerArrivals::playerListed(const StatusLine& line)
     }
     online_.setCell(line.slot, OnlineList::Group, group);
     online_.setCell(line.slot, OnlineList::FirstSeen, firstSeen);
+}
+
+void PlayerArrivals::pollFinished()
+{
+    for (auto it = unfiled_.begin(); it != unfiled_.end();) {
+        if (db_.findPlayerId(it.key()) == 0 && !db_.addPlayer(it.value(), it.key(), QStringLiteral("D"))
+            && !db_.isOpen())
+            return; // still away: the next poll tries again
+        it = unfiled_.erase(it);
+    }
 }
 
 } // namespace zentravo

@@ -193,6 +193,30 @@ private Q_SLOTS:
         QCOMPARE(f.welcomes[0].slot, 2);
     }
 
+    // A player listed only while the database was away is filed once it is
+    // back, though he has left by then; once, under his name.
+    void listedWhileTheDatabaseWasAway_data() { arrivals_data(); }
+    void listedWhileTheDatabaseWasAway()
+    {
+        QFETCH(QString, engine);
+        if (engine == u"postgresql" && testPostgresUrl().isEmpty())
+            QSKIP("no PostgreSQL test server (ZENTRAVO_TEST_PG_URL)");
+        Arrivals f(engine);
+        QVERIFY2(f.opened.ok, qPrintable(f.opened.error));
+        f.poll({line(1, "500", "Old Timer")});
+        f.state.LogLive = true;
+
+        QVERIFY(f.breakConnection());
+        f.poll({line(1, "500", "Old Timer"), line(2, "600", "Passer By")});
+        f.clock.advance(5000);
+        f.poll({line(1, "500", "Old Timer")}); // he left while it was away
+        QVERIFY(f.restore());
+        f.clock.advance(11'000); // past the pause before the next re-open
+        f.poll({line(1, "500", "Old Timer")});
+        f.poll({line(1, "500", "Old Timer")});
+        QCOMPARE(f.records(), (QStringList{"500|Old Timer|D", "600|Passer By|D"}));
+    }
+
     // A quit line that arrives after the slot changed hands must not make
     // the player there now a new arrival.
     void lateQuitLeavesTheNewOccupantAlone()
