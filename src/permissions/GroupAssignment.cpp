@@ -66,9 +66,32 @@ GroupAssignment::Outcome GroupAssignment::assignRecord(int recordId, const Reque
 GroupAssignment::Outcome GroupAssignment::assignGuid(const QString& guid, const Request& request)
 {
     const int id = database_.findPlayerId(guid);
-    if (id == 0)
-        return Outcome::NoRecord;
-    return assign(id, guid, request);
+    const Outcome outcome = id == 0 ? Outcome::NoRecord : assign(id, guid, request);
+    if (outcome == Outcome::NoRecord || outcome == Outcome::WriteFailed)
+        holdBan(guid, request);
+    return outcome;
+}
+
+void GroupAssignment::holdBan(const QString& guid, const Request& request)
+{
+    if (request.level.trimmed().toUpper() != Banned || guid.isEmpty() || guid == u"0")
+        return;
+    if (heldBans_.size() < MaxHeldBans || heldBans_.contains(guid))
+        heldBans_.insert(guid, request.name);
+}
+
+void GroupAssignment::scheduleTick()
+{
+    for (auto it = heldBans_.begin(); it != heldBans_.end();) {
+        const int id = database_.findPlayerId(it.key());
+        const bool stored = id != 0 ? database_.setGroup(id, QStringLiteral("Banned"))
+                                    : database_.addPlayer(it.value(), it.key(), QStringLiteral("Banned"));
+        if (!stored && !database_.isOpen())
+            return; // still away: the next tick tries again
+        if (stored)
+            log_.report(Severity::Info, QStringLiteral("The ban of %1 is now saved in the player database").arg(it.value()));
+        it = heldBans_.erase(it); // stored, or refused by a working database (reported there)
+    }
 }
 
 GroupAssignment::Outcome GroupAssignment::offlineBan(int recordId)

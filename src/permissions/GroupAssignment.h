@@ -3,6 +3,7 @@
 #include "core/PlayerRef.h"
 #include "core/Subsystem.h"
 
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -49,7 +50,13 @@ public:
     void setGroupByChat(const ChatCommand& command);
 
     Outcome assignRecord(int recordId, const Request& request);
+    // A ban the database could not take (it was away, or the GUID has no
+    // record yet) is held and stored on a later schedule tick: on the
+    // record, or as a new "Banned" record under the name given.
     Outcome assignGuid(const QString& guid, const Request& request);
+
+    void scheduleTick() override;
+    static constexpr int MaxHeldBans = 256;
 
     // A ban given while the player is away: the record becomes "Banned" and
     // he is banned when a poll next finds him.
@@ -71,6 +78,7 @@ private:
     void reply(const Request& request, const QString& text);
     // Stores the group; a failure is reported and nothing is announced.
     bool write(int recordId, const QString& stored, const QString& name);
+    void holdBan(const QString& guid, const Request& request);
 
     const Config& config_;
     PlayerDatabase& database_;
@@ -80,6 +88,7 @@ private:
     CommandQueue& queue_;
     ActivityLog& log_;
     PlayerLookup& lookup_;
+    QHash<QString, QString> heldBans_; // GUID -> name
 };
 
 } // namespace zentravo

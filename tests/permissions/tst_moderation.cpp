@@ -7,6 +7,7 @@
 
 #include "ChatFixture.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -284,6 +285,47 @@ private Q_SLOTS:
         f.clock.advance(1000);
         QCOMPARE(f.batch({f.chatLine(Viper, "!ban rook aimbot")}), QStringList{bound("banclient 1", Rook, Viper)});
         QVERIFY2(f.logged.contains("The group of Rook could not be saved in the player database"), qPrintable(f.logged.join('\n')));
+    }
+
+    // A ban the database could not take is stored on a later tick: on the
+    // record once the database is back, or as a new record for a GUID that
+    // had none.
+    void heldBanStoredLater_data()
+    {
+        QTest::addColumn<bool>("away");
+        QTest::addColumn<QString>("guid");
+        QTest::addColumn<QStringList>("records");
+        QTest::newRow("database away") << true << "11" << QStringList{"11=Rook=Banned", "44=Viper=D", "77=big bad wolf=D"};
+        QTest::newRow("no record yet") << false << "555"
+                                       << QStringList{"11=Rook=D", "44=Viper=D", "77=big bad wolf=D", "555=Newbie=Banned"};
+    }
+    void heldBanStoredLater()
+    {
+        QFETCH(bool, away);
+        QFETCH(QString, guid);
+        QFETCH(QStringList, records);
+        Moderated f;
+        const QString path = f.home.path() + QStringLiteral("/Data/playerdb.sqlite");
+        if (away)
+            QVERIFY(QFile::rename(path, path + QStringLiteral(".away")));
+        GroupAssignment& assignment = *f.parts.registry.find<GroupAssignment>();
+        const QString name = guid == u"11" ? QStringLiteral("Rook") : QStringLiteral("Newbie");
+        QVERIFY(assignment.assignGuid(guid, {QStringLiteral("Banned"), name, std::nullopt, PlayerRef{1, guid}})
+                != GroupAssignment::Outcome::Done);
+        f.clock.advance(1000);
+        f.parts.registry.scheduleTick();
+        if (away) {
+            QVERIFY(QFile::rename(path + QStringLiteral(".away"), path));
+            f.clock.advance(10'000); // the pause before the database is opened again
+            f.parts.registry.scheduleTick();
+        }
+        f.parts.registry.scheduleTick(); // nothing twice
+        QStringList stored;
+        for (const PlayerRecord& r : f.parts.database.allRecords())
+            stored << QStringList{r.guid, r.userName, r.group}.join(u'=');
+        QCOMPARE(stored, records);
+        QVERIFY2(f.logged.count(QStringLiteral("The ban of %1 is now saved in the player database").arg(name)) == 1,
+                 qPrintable(f.logged.join(u'\n')));
     }
 
     void operatorActions_data()
