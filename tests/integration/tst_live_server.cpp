@@ -13,12 +13,40 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <functional>
+
 using namespace zentravo;
 using namespace zentravo::test;
 
 namespace {
 
 using Live = LiveServer;
+
+// Puts the player with this GUID into a group straight in the database, as
+// the program reads it at the next poll.
+bool setGroupOf(Live& live, const char* guid, const char* group)
+{
+    PlayerDatabase& db = live.engine->database();
+    return db.setGroup(db.findPlayerId(QLatin1String(guid)), QLatin1String(group));
+}
+
+// Starts the engine on the players already in game, Rook among them, and
+// makes Rook an admin once his record is there.
+bool startWithRookAsAdmin(Live& live)
+{
+    live.engine->start();
+    live.run(3000);
+    return setGroupOf(live, "8326146", "Admin");
+}
+
+// The 87 "Weapons" flags: "1" for every item `forbidden` holds for.
+QByteArray weaponFlags(const std::function<bool(int)>& forbidden)
+{
+    QByteArray flags;
+    for (int item = 0; item < 87; ++item)
+        flags += (item ? ";" : "") + QByteArray(forbidden(item) ? "1" : "0");
+    return flags;
+}
 
 } // namespace
 
@@ -108,10 +136,7 @@ private Q_SLOTS:
         QVERIFY(live.server.ok());
         const int rook = live.join("Rook", "8326146");
         const int viper = live.join("Viper", "41414141");
-        live.engine->start();
-        live.run(3000);
-        PlayerDatabase& db = live.engine->database();
-        QVERIFY(db.setGroup(db.findPlayerId(QStringLiteral("8326146")), QStringLiteral("Admin")));
+        QVERIFY(startWithRookAsAdmin(live));
 
         live.server.sim().clearReceivedCommands();
         live.server.sim().say(rook, "!players");
@@ -135,7 +160,7 @@ private Q_SLOTS:
         QVERIFY(live.server.sim().player(rook) != nullptr);
 
         QSignalSpy finished(live.engine.get(), &Engine::finished);
-        QVERIFY(db.setGroup(db.findPlayerId(QStringLiteral("8326146")), QStringLiteral("0")));
+        QVERIFY(setGroupOf(live, "8326146", "0"));
         live.server.sim().say(rook, "!shutdown");
         live.run(13000);
         QCOMPARE(finished.count(), 1);
@@ -152,10 +177,7 @@ private Q_SLOTS:
         const int rook = live.join("Rook", "8326146");
         const int viper = live.join("Viper", "41414141");
         const int wolf = live.join("Wolf", "56089378");
-        live.engine->start();
-        live.run(3000);
-        PlayerDatabase& db = live.engine->database();
-        QVERIFY(db.setGroup(db.findPlayerId(QStringLiteral("8326146")), QStringLiteral("Admin")));
+        QVERIFY(startWithRookAsAdmin(live));
         live.run(12000); // the start-up messages are out
         live.server.sim().clearReceivedCommands();
 
@@ -181,11 +203,11 @@ private Q_SLOTS:
             QStringLiteral("say ^1Temp Banning player: ^2Newbie ^1Reason: ^21 hour"),
             QStringLiteral("tempbanclient %1 \" - ^1Reason: ^71 hour").arg(newcomer),
         };
-        QStringList sent = live.received();
-        sent.removeAll(QStringLiteral("teamstatus"));
+        const QStringList sent = live.takeReceived();
         QVERIFY2(sent == removals, qPrintable(sent.join(u'\n')));
         QVERIFY(live.server.sim().player(newcomer) == nullptr);
         QVERIFY(live.server.sim().player(viper) == nullptr);
+        PlayerDatabase& db = live.engine->database();
         QCOMPARE(db.groupOf(db.findPlayerId(QStringLiteral("41414141"))), std::optional<QString>(QStringLiteral("Banned")));
 
         // The server forgets bans; the record does not.
@@ -263,8 +285,7 @@ private Q_SLOTS:
         live.server.sim().say(wolf, "!rank");
         live.server.sim().say(viper, "!top");
         live.run(15000);
-        QStringList replies = live.received();
-        replies.removeAll(QStringLiteral("teamstatus"));
+        const QStringList replies = live.takeReceived();
         const QStringList expected{
             QStringLiteral("tell %1 ^1PM: ^1You were last killed by ^2Rook ^1with a ^2Ak47 (Grenade Launcher) (Extended Mags)").arg(viper),
             QStringLiteral("tell %1 ^1PM: ^3KILLS: ^72  ^3DEATHS: ^71  ^3K/D: ^72").arg(rook),
@@ -283,9 +304,7 @@ private Q_SLOTS:
     {
         Live live;
         QVERIFY(live.server.ok());
-        QByteArray weapons;
-        for (int i = 0; i < 87; ++i)
-            weapons += (i ? ";" : "") + QByteArray(i == 75 ? "0" : "1"); // everything forbidden but Second Chance
+        const QByteArray weapons = weaponFlags([](int item) { return item != 75; }); // all but Second Chance
         live.home.setLine("Lang Filter", "Lang Filter = 1");
         live.home.setLine("Lang Warn", "Lang Warn = 1");
         live.home.setLine("Lang List", "Lang List = idiot%k|cheater");
@@ -306,8 +325,7 @@ private Q_SLOTS:
         live.server.sim().say(viper, "you idiot");
         live.server.sim().kill(rook, viper, "ak47_mp");
         live.run(12000);
-        QStringList sent = live.received();
-        sent.removeAll(QStringLiteral("teamstatus"));
+        const QStringList sent = live.takeReceived();
         const QStringList expected{
             QStringLiteral("say ^2Welcome ^1Wolf ^2to Live Test"),
             QStringLiteral("say ^1Warning ^2Viper, ^1Reason: ^2Please watch your language! [Warning ^11 ^2of 1]"),
@@ -356,18 +374,14 @@ private Q_SLOTS:
         live.server.sim().player(mouth)->score = 50;
         live.server.sim().player(glyph)->score = 60;
         live.server.sim().player(low)->score = 10;
-        live.engine->start();
-        live.run(3000);
-        PlayerDatabase& db = live.engine->database();
-        QVERIFY(db.setGroup(db.findPlayerId(QStringLiteral("8326146")), QStringLiteral("Admin")));
+        QVERIFY(startWithRookAsAdmin(live));
         live.run(12000);
 
         live.server.sim().clearReceivedCommands();
         live.server.sim().say(rook, "!reserve");
         live.server.sim().say(mouth, "what a HACKER");
         live.run(15000);
-        QStringList sent = live.received();
-        sent.removeAll(QStringLiteral("teamstatus"));
+        const QStringList sent = live.takeReceived();
         const QStringList expected{
             QStringLiteral("say ^1Kicking ^2Mouth, ^1Reason:  ^2Watch your language!"),
             QStringLiteral("banclient %1").arg(mouth),
@@ -381,6 +395,7 @@ private Q_SLOTS:
             QVERIFY2(live.server.sim().player(gone) == nullptr, qPrintable(QString::number(gone)));
         for (int slot : std::as_const(crowd))
             QVERIFY(live.server.sim().player(slot) != nullptr);
+        PlayerDatabase& db = live.engine->database();
         QCOMPARE(db.record(db.findPlayerId(QStringLiteral("41414141")))->group, QStringLiteral("Banned"));
         QCOMPARE(db.record(db.findPlayerId(QStringLiteral("56089378")))->group, QStringLiteral("D")); // only kicked
         const QByteArray log = live.home.serverLog();
@@ -396,9 +411,7 @@ private Q_SLOTS:
     {
         Live live;
         QVERIFY(live.server.ok());
-        QByteArray weapons;
-        for (int i = 0; i < 87; ++i)
-            weapons += (i ? ";" : "") + QByteArray(i == 50 ? "1" : "0"); // the silencer only
+        const QByteArray weapons = weaponFlags([](int item) { return item == 50; }); // the silencer only
         live.home.setLine("Lang Filter", "Lang Filter = 1");
         live.home.setLine("Lang List", "Lang List = t|camper");
         live.home.setLine("Weapons", "Weapons = " + weapons);
