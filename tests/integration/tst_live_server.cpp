@@ -119,8 +119,7 @@ private Q_SLOTS:
         QCOMPARE(live.engine->slots()[rook].Name, QString());
 
         // A stored ban is carried out by the next poll once the player has a real ping.
-        PlayerDatabase& db = live.engine->database();
-        QVERIFY(db.setGroup(db.findPlayerId(QStringLiteral("8326146")), QStringLiteral("Banned")));
+        QVERIFY(setGroupOf(live, "8326146", "Banned"));
         const int back = live.join("Rook", "8326146");
         live.run(12000);
         QVERIFY(live.received().contains(QStringLiteral("banclient %1").arg(back)));
