@@ -3,6 +3,7 @@
 #include "permissions/Moderation.h"
 #include "permissions/OperatorModeration.h"
 #include "players/OnlineList.h"
+#include "ui/PlayerMenuEntries.h"
 
 #include <QMenu>
 #include <QTableView>
@@ -30,26 +31,8 @@ void OnlinePlayerMenu::showAt(const QPoint& pos)
         return;
 
     QMenu menu(table_);
-    QMenu* groups = menu.addMenu(tr("Group"));
-    QHash<QAction*, OperatorModeration::GroupChoice> groupOf;
-    for (const OperatorModeration::GroupChoice& choice : moderation_.groupMenu(*target)) {
-        if (choice.kind == OperatorModeration::GroupChoice::Kind::Separator) {
-            groups->addSeparator();
-            continue;
-        }
-        // Group names are the operator's text: an "&" is shown, not a shortcut.
-        QAction* entry = groups->addAction(QString(choice.text).replace(u'&', QStringLiteral("&&")));
-        entry->setCheckable(true);
-        entry->setChecked(choice.checked);
-        groupOf.insert(entry, choice);
-    }
-    const QList<std::pair<QString, ModerationAction>> actions = {{tr("Warn"), ModerationAction::Warn},
-                                                                 {tr("Kick"), ModerationAction::Kick},
-                                                                 {tr("Tempban"), ModerationAction::TempBan},
-                                                                 {tr("Ban"), ModerationAction::Ban}};
-    QHash<QAction*, ModerationAction> actionOf;
-    for (const auto& [text, action] : actions)
-        actionOf.insert(menu.addAction(text), action);
+    const QHash<QAction*, OperatorModeration::GroupChoice> groupOf = addGroupMenu(menu, moderation_.groupMenu(*target));
+    const QHash<QAction*, ModerationAction> actionOf = addModerationEntries(menu);
 
     QAction* chosen = menu.exec(table_->viewport()->mapToGlobal(pos));
     if (!chosen)

@@ -13,6 +13,7 @@
 #include "players/SlotTable.h"
 #include "engine/EngineParts.h"
 #include "ui/ColourText.h"
+#include "ui/PlayerMenuEntries.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -234,29 +235,12 @@ void PlayerLogPage::showMenuAt(const QPoint& pos)
         return;
 
     QMenu menu(table_);
-    QMenu* groups = menu.addMenu(QStringLiteral("Group"));
-    QHash<QAction*, OperatorModeration::GroupChoice> groupOf;
-    for (const OperatorModeration::GroupChoice& choice : actions_->groupMenu(row)) {
-        if (choice.kind == OperatorModeration::GroupChoice::Kind::Separator) {
-            groups->addSeparator();
-            continue;
-        }
-        // Group names are the operator's text: an "&" is shown, not a shortcut.
-        QAction* entry = groups->addAction(QString(choice.text).replace(u'&', QStringLiteral("&&")));
-        entry->setCheckable(true);
-        entry->setChecked(choice.checked);
-        groupOf.insert(entry, choice);
-    }
+    const QHash<QAction*, OperatorModeration::GroupChoice> groupOf = addGroupMenu(menu, actions_->groupMenu(row));
     QAction* remove = menu.addAction(QStringLiteral("Delete"));
     QHash<QAction*, ModerationAction> actionOf;
     if (actions_->onlineTarget(row)) {
         menu.addSeparator();
-        const QList<std::pair<QString, ModerationAction>> moderation = {{QStringLiteral("Warn"), ModerationAction::Warn},
-                                                                        {QStringLiteral("Kick"), ModerationAction::Kick},
-                                                                        {QStringLiteral("Tempban"), ModerationAction::TempBan},
-                                                                        {QStringLiteral("Ban"), ModerationAction::Ban}};
-        for (const auto& [text, action] : moderation)
-            actionOf.insert(menu.addAction(text), action);
+        actionOf = addModerationEntries(menu);
     }
 
     QAction* chosen = menu.exec(table_->viewport()->mapToGlobal(pos));
