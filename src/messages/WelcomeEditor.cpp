@@ -20,9 +20,9 @@ const QString SwitchKey = QStringLiteral("Welcome M");
 
 WelcomeEditor::WelcomeEditor(Config& config, SettingsFile& file, ActivityLog& log, Clock& clock,
                              const RunState& state, WelcomeMessage& welcome)
-    : config_(config), file_(file), log_(log), state_(state), welcome_(welcome)
+    : config_(config), file_(file), log_(log), state_(state), welcome_(welcome),
+      settle_(clock, SettleMs, [this] { flush(); })
 {
-    settle_ = clock.createTimer(SettleMs, true, [this] { flush(); });
 }
 
 WelcomeEditor::~WelcomeEditor() = default;
@@ -33,7 +33,7 @@ void WelcomeEditor::templateEdited(const QString& text)
     text_ = SettingsFile::cleanValue(text);
     config_.WelcomeMessage = text_;
     edited_ = true;
-    settle_->start();
+    settle_.restart();
 }
 
 QString WelcomeEditor::restoreDefault()
@@ -44,12 +44,12 @@ QString WelcomeEditor::restoreDefault()
 
 bool WelcomeEditor::saveQueued() const
 {
-    return settle_->isActive();
+    return settle_.pending();
 }
 
 bool WelcomeEditor::flush()
 {
-    settle_->stop();
+    settle_.cancel();
     if (!edited_)
         return false;
     // The held text, not the running value: a settings reload meanwhile

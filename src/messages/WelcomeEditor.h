@@ -1,15 +1,13 @@
 #pragma once
 
-#include <QString>
+#include "core/SettleTimer.h"
 
-#include <memory>
+#include <QString>
 
 namespace zentravo {
 
 class ActivityLog;
-class Clock;
 class SettingsFile;
-class Timer;
 class WelcomeMessage;
 struct Config;
 struct RunState;
@@ -45,7 +43,7 @@ private:
     ActivityLog& log_;
     const RunState& state_;
     WelcomeMessage& welcome_;
-    std::unique_ptr<Timer> settle_;
+    SettleTimer settle_;
     QString text_; // typed, waiting to be written
     bool edited_ = false;
 };
