@@ -4,6 +4,7 @@
 
 #include "MapLines.h"
 #include "ChatFixture.h"
+#include "SettingsSection.h"
 
 #include "core/RunState.h"
 #include "logs/ActivityLog.h"
@@ -70,12 +71,7 @@ struct AutoFixture : ChatFixture {
         }
         return texts;
     }
-    QByteArray section() const
-    {
-        const QByteArray bytes = home.settings();
-        const qsizetype start = bytes.indexOf("[Auto Playlist]");
-        return bytes.mid(start, bytes.indexOf("\r\n\r\n", start) + 2 - start);
-    }
+    QByteArray section() const { return sectionOf(home.settings(), "[Auto Playlist]"); }
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "messages/MessageEditor.h"
 
+#include "SettingsSection.h"
 #include "WiredParts.h"
 
 #include <QTest>
@@ -58,12 +59,7 @@ struct Fixture : WiredParts {
         parts.reasons.setList(parts.config.ReasonsList); // as the engine does after a load
     }
 
-    QByteArray messages() const
-    {
-        const QByteArray bytes = home.settings();
-        const qsizetype start = bytes.indexOf("[Messages]");
-        return bytes.mid(start, bytes.indexOf("\r\n\r\n", start) + 2 - start);
-    }
+    QByteArray messages() const { return sectionOf(home.settings(), "[Messages]"); }
     // Every line the queue holds, in order.
     QStringList queued() const
     {

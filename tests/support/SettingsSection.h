@@ -1,6 +1,7 @@
 #pragma once
 
-// One section of a settings file as lines, for tests that compare it whole.
+// One section of a settings file, as lines or as bytes, for tests that
+// compare it whole.
 
 #include <QByteArray>
 #include <QStringList>
@@ -22,6 +23,14 @@ inline QStringList section(const QByteArray& settings, const QByteArray& header)
             out << QString::fromLatin1(line);
     }
     return out;
+}
+
+// The section's bytes, from its header through the line end before the
+// blank line after it.
+inline QByteArray sectionOf(const QByteArray& settings, const QByteArray& header)
+{
+    const qsizetype start = settings.indexOf(header);
+    return settings.mid(start, settings.indexOf("\r\n\r\n", start) + 2 - start);
 }
 
 // "[Server Settings]" as the program ships it.

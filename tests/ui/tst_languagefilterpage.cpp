@@ -12,6 +12,7 @@
 #include "ui/LanguageFilterPage.h"
 
 #include "EngineHome.h"
+#include "SettingsSection.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -43,12 +44,7 @@ struct Fixture : EngineHome {
         page->show();
     }
 
-    QByteArray chat() const
-    {
-        const QByteArray bytes = home.settings();
-        const qsizetype start = bytes.indexOf("[Chat]");
-        return bytes.mid(start, bytes.indexOf("\r\n\r\n", start) + 2 - start);
-    }
+    QByteArray chat() const { return sectionOf(home.settings(), "[Chat]"); }
     std::vector<BadWordList::Entry> running() { return engine.parts().registry.find<LanguageFilter>()->words().entries(); }
 };
 

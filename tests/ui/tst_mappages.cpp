@@ -17,6 +17,7 @@
 #include "ui/PlaylistsPage.h"
 
 #include "EngineHome.h"
+#include "SettingsSection.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -73,18 +74,11 @@ struct Fixture : EngineHome {
             now.removeOne(line);
         return now;
     }
-    QByteArray section(const QByteArray& header) const
-    {
-        const QByteArray bytes = home.settings();
-        const qsizetype start = bytes.indexOf(header);
-        return bytes.mid(start, bytes.indexOf("\r\n\r\n", start) + 2 - start);
-    }
+    QByteArray section(const QByteArray& header) const { return sectionOf(home.settings(), header); }
     // The shipped section with the given lines' values replaced.
     static QByteArray shipped(const QByteArray& header, const QList<QByteArray>& lines)
     {
-        const QByteArray bytes = shippedSettings();
-        const qsizetype start = bytes.indexOf(header);
-        QByteArray section = bytes.mid(start, bytes.indexOf("\r\n\r\n", start) + 2 - start);
+        QByteArray section = sectionOf(shippedSettings(), header);
         for (const QByteArray& line : lines) {
             const QByteArray key = line.left(line.indexOf(" = ") + 3);
             const qsizetype at = section.indexOf("\n" + key) + 1;

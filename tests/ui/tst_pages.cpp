@@ -7,6 +7,7 @@
 #include "ui/MessagesPages.h"
 #include "ui/PermissionsPage.h"
 #include "ui/PmSettingsPage.h"
+#include "SettingsSection.h"
 #include "VirtualClock.h"
 
 #include "TestSupport.h"
@@ -46,13 +47,6 @@ public:
         return texts.takeFirst();
     }
 };
-
-// Text of one settings section, from its header to the blank line after it.
-QByteArray sectionOf(const QByteArray& bytes, const QByteArray& header)
-{
-    const qsizetype start = bytes.indexOf(header);
-    return bytes.mid(start, bytes.indexOf("\r\n\r\n", start) + 2 - start);
-}
 
 struct Fixture {
     TestHome home;

@@ -8,6 +8,7 @@
 #include "enforcement/RestrictedItems.h"
 #include "enforcement/RestrictionsEditor.h"
 #include "ui/RestrictionsPage.h"
+#include "SettingsSection.h"
 #include "VirtualClock.h"
 
 #include "TestSupport.h"
@@ -60,12 +61,7 @@ struct Fixture {
     }
 
     // The [Game Settings] section of the file, header to blank line.
-    QByteArray section() const
-    {
-        const QByteArray bytes = home.settings();
-        const qsizetype start = bytes.indexOf("[Game Settings]");
-        return bytes.mid(start, bytes.indexOf("\r\n\r\n", start) + 2 - start);
-    }
+    QByteArray section() const { return sectionOf(home.settings(), "[Game Settings]"); }
 
     // What the page shows: per list its option ("[x]" set) and its selected captions.
     QStringList shown() const
