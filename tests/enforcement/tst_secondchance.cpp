@@ -15,6 +15,8 @@ namespace {
 
 using Seat = Fighter;
 
+const Seat Wolf{2, "56089378", "allies", "big bad wolf"};
+const Seat Rook{1, "8326146", "axis", "Rook"};
 const Seat Mate{3, "69406003", "allies", "Marauder"};
 
 const QByteArray Public = "0;0;0;0;0;0;0;0;0;0;0;0";

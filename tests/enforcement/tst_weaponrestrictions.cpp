@@ -19,6 +19,8 @@ namespace {
 
 using Seat = Fighter;
 
+const Seat Wolf{2, "56089378", "allies", "big bad wolf"};
+const Seat Rook{1, "8326146", "axis", "Rook"};
 const Seat Zero{0, "10101010", "axis", "Nil"};
 
 const QByteArray Public = "0;0;0;0;0;0;0;0;0;0;0;0";

@@ -21,10 +21,6 @@ struct Fighter {
     const char* name;
 };
 
-// Two players met in most fights.
-inline const Fighter Wolf{2, "56089378", "allies", "big bad wolf"};
-inline const Fighter Rook{1, "8326146", "axis", "Rook"};
-
 // "stamp E;victim GUID;slot;team;name;attacker GUID;slot;team;name;weapon;damage;means;location".
 inline QString combatLine(const QString& stamp, char event, const Fighter& victim, const Fighter& attacker,
                           const QString& weapon, const QString& damage,
