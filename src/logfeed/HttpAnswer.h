@@ -55,6 +55,8 @@ public:
 
     const HttpAnswer& answer() const { return answer_; }
     qint64 bytesReceived() const { return received_; }
+    // Bytes held: the kept body and what was received but not yet read.
+    qint64 bytesHeld() const { return answer_.body.size() + pending_.size(); }
 
 private:
     enum class Part { Head, ChunkSize, ChunkData, ChunkDataEnd, Length, ToClose, Done };

@@ -127,6 +127,11 @@ void LogDownloader::closeConnection()
     socket_.release()->deleteLater(); // we may be inside one of its signals
 }
 
+qint64 LogDownloader::heldBytes() const
+{
+    return reader_ ? reader_->bytesHeld() : 0;
+}
+
 bool LogDownloader::inFlight() const
 {
     return socket_ && !answered_ && !overdue_ && socket_->state() == QAbstractSocket::ConnectedState;

@@ -67,6 +67,10 @@ public:
     qint64 tailBytes() const { return tailBytes_; }
 
     bool connectionLost() const { return connectionLost_; }
+    // What the download holds in memory: answer bytes, and the lines kept to
+    // find the next window's new lines.
+    qint64 heldBytes() const;
+    qsizetype markLines() const { return tail_.markLines(); }
 
 Q_SIGNALS:
     // The new lines of a downloaded window (the first window: the log's history).

@@ -38,6 +38,7 @@ public:
 
     // The last complete line of the previous window.
     QString LastLogLine() const { return mark_.isEmpty() ? QString() : mark_.last(); }
+    qsizetype markLines() const { return mark_.size(); }
 
 private:
     void remember(const QStringList& lines, const QList<qint64>& ends);

@@ -78,6 +78,11 @@ void Bots::start()
 
 void Bots::later(int index, qint64 minMs, qint64 spreadMs, void (Bots::*step)(int))
 {
+    if (step == &Bots::act) {
+        const int pace = qMax(m_sim.options().botPace, 1);
+        minMs *= pace;
+        spreadMs *= pace;
+    }
     const qint64 delay = minMs + m_rng.bounded(qMax<qint64>(spreadMs, 1));
     m_sim.schedule(delay, [this, index, step] { (this->*step)(index); });
 }
@@ -90,6 +95,8 @@ bool Bots::online(const Bot& bot)
 
 void Bots::join(int index)
 {
+    if (m_stopped)
+        return;
     Bot& bot = m_bots[index];
     PlayerSetup setup;
     setup.name = bot.name;
@@ -114,7 +121,7 @@ void Bots::join(int index)
 void Bots::act(int index)
 {
     Bot& bot = m_bots[index];
-    if (!online(bot))
+    if (m_stopped || !online(bot))
         return; // kicked or banned; its chain ends here
     if (!m_sim.inGame()) {
         later(index, 3000, 3000, &Bots::act);

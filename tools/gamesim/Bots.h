@@ -20,6 +20,8 @@ public:
     Bots(GameSim& sim, int count, QObject* parent = nullptr);
 
     void start();
+    // Every bot stops where it is: no more joins, words or fights.
+    void stop() { m_stopped = true; }
 
     static const QList<QByteArray>& phrases();
     static const QList<QByteArray>& chatCommands();
@@ -44,6 +46,7 @@ private:
     GameSim& m_sim;
     QRandomGenerator m_rng;
     QList<Bot> m_bots;
+    bool m_stopped = false;
 };
 
 } // namespace zentravo::gamesim

@@ -2,13 +2,6 @@
 
 namespace zentravo::gamesim {
 
-namespace {
-// A long-running server keeps only the newer part in memory; readers only
-// ever ask for the tail.
-constexpr qsizetype keepAtMost = 8 * 1024 * 1024;
-constexpr qsizetype keepAfterTrim = 4 * 1024 * 1024;
-} // namespace
-
 GameLog::GameLog(QObject* parent)
     : QObject(parent)
 {
@@ -29,8 +22,10 @@ void GameLog::write(const QByteArray& stamp, const QByteArray& event)
 {
     const QByteArray line = stamp + ' ' + event + '\n';
     m_data += line;
-    if (m_data.size() > keepAtMost) {
-        const qsizetype cut = m_data.size() - keepAfterTrim;
+    // A long-running server keeps only the newer part in memory; readers only
+    // ever ask for the tail.
+    if (m_data.size() > m_keepAtMost) {
+        const qsizetype cut = m_data.size() - m_keepAtMost / 2;
         m_dropped += cut;
         m_data.remove(0, cut);
     }

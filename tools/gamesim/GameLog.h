@@ -15,6 +15,8 @@ public:
     explicit GameLog(QObject* parent = nullptr);
 
     bool openFile(const QString& path, QString* error);
+    // Past this many bytes the older half is dropped from memory (8 MiB by default).
+    void setKeepAtMost(qsizetype bytes) { m_keepAtMost = qMax<qsizetype>(bytes, 64 * 1024); }
 
     // Appends "STAMP EVENT\n".
     void write(const QByteArray& stamp, const QByteArray& event);
@@ -32,6 +34,7 @@ Q_SIGNALS:
 private:
     QByteArray m_data;
     qint64 m_dropped = 0;
+    qsizetype m_keepAtMost = 8 * 1024 * 1024;
     QFile m_file;
 };
 

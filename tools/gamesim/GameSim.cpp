@@ -37,6 +37,7 @@ GameSim::GameSim(Options options, QObject* parent)
     m_skew = m_startMs - realNow;
     m_options.slots = qBound(2, m_options.slots, 64);
     m_options.datagramSize = qMax(m_options.datagramSize, 32);
+    m_log->setKeepAtMost(m_options.logKeepBytes);
 
     DvarTable& d = *m_dvars;
     d.add("playlist", QByteArray::number(m_options.playlist), "1");
@@ -466,6 +467,12 @@ bool GameSim::isBanned(const QByteArray& guid) const
             return true;
     }
     return false;
+}
+
+void GameSim::stopBots()
+{
+    if (m_bots)
+        m_bots->stop();
 }
 
 // RCON -----------------------------------------------------------------------

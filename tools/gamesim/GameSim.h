@@ -77,6 +77,8 @@ public:
     // A slot number or a name (colour codes and letter case ignored); -1.
     int findPlayer(const QByteArray& reference) const;
     bool isBanned(const QByteArray& guid) const;
+    // The bots (Options::bots) stop acting; those on the server stay.
+    void stopBots();
 
     // Maps ------------------------------------------------------------------
     QByteArray currentMap() const { return m_map; }

@@ -18,6 +18,7 @@ struct Options {
     int mapSeconds = 45;      // length of one map before the level exits
     int datagramSize = 1400;  // whole reply datagram, header included
     int bots = 0;
+    int botPace = 1;          // a bot's pause between two actions, times this
     QByteArray adminGuid;     // not empty: the first bot plays with it and types admin commands
     int slots = 18;           // sv_maxclients; slot 0 holds the democlient
     int ranked = 2;
@@ -26,6 +27,7 @@ struct Options {
     QByteArray hostname = "^2Sim ^7Server";
     QByteArray logPath = "/logs/games_mp.log";
     QString logFile;          // optional copy of the game log on disk
+    int logKeepBytes = 8 * 1024 * 1024; // the log's newest bytes kept in memory (half of it after a trim)
     bool manualClock = false; // time moves only through GameSim::advance()
     qint64 startTimeMs = 0;   // clock start in ms since 1970; 0 = now
     int connectSeconds = 3;   // how long a control "join" shows CNCT
