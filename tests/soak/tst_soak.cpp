@@ -113,6 +113,7 @@ struct Soak {
     std::map<QString, Truth> combat;       // per GUID
     std::map<QString, QString> everyone;    // GUID -> filed name
     std::map<QString, QString> banned;      // GUID -> the command that banned him
+    int databaseReturns = 0;
     bool logLive = false; // the tool's first download is history, shown but not acted on
     int killLines = 0;
     int polls = 0;
@@ -221,16 +222,23 @@ struct FaultWindow {
     bool activeAt(qint64 t) const { return t >= at && (t - at) % every < length; }
 };
 
-// The player database file is moved away and back, as an operator's backup
-// script or a full disk would make it vanish.
+// The player database file vanishes, as an operator's backup script or a
+// restore would make it, and comes back: every other time moved back (the
+// same file), else as a copy (another file in its place).
 void setDatabaseAway(Soak& soak, bool away)
 {
     const QString path = soak.databasePath();
     const QString aside = path + QStringLiteral(".away");
-    if (away)
-        QFile::rename(path, aside);
-    else
-        QFile::rename(aside, path);
+    if (away) {
+        QVERIFY(QFile::rename(path, aside));
+        return;
+    }
+    if (++soak.databaseReturns % 2 == 1) {
+        QVERIFY(QFile::rename(aside, path));
+        return;
+    }
+    QVERIFY(QFile::copy(aside, path));
+    QVERIFY(QFile::remove(aside));
 }
 
 const QList<FaultWindow>& faultSchedule()
