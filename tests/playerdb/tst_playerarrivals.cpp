@@ -214,7 +214,10 @@ private Q_SLOTS:
         f.clock.advance(11'000); // past the pause before the next re-open
         f.poll({line(1, "500", "Old Timer")});
         f.poll({line(1, "500", "Old Timer")});
-        QCOMPARE(f.records(), (QStringList{"500|Old Timer|D", "600|Passer By|D"}));
+        QStringList filed; // through the engine's connection: the test's own was cut as well
+        for (const PlayerRecord& r : f.parts.database.allRecords())
+            filed << QStringList{r.guid, r.userName, r.group}.join(u'|');
+        QCOMPARE(filed, (QStringList{"500|Old Timer|D", "600|Passer By|D"}));
     }
 
     // A quit line that arrives after the slot changed hands must not make
