@@ -36,15 +36,20 @@ void PlayerArrivals::playerListed(const StatusLine& line)
         slot.DbId = id;
         slot.DbIdText = QString::number(id);
         group = slot.Group;
+        // With the database away nobody can be told from anyone else: an
+        // arrival (and whether it is a first visit) waits until it is back,
+        // and those already here are not greeted again.
+        const bool known = id != 0 || db_.isOpen();
         // Players listed by the first reply after start-up were there before
         // the tool, even when the log went live before that reply came.
-        const bool arrival = slot.LastDbIdText != slot.DbIdText && state_.LogLive && slots_.RepliesParsed > 0;
+        const bool arrival = known && slot.LastDbIdText != slot.DbIdText && state_.LogLive && slots_.RepliesParsed > 0;
         if (arrival && !line.name.startsWith(u"democlient")) {
             slot.LastDbIdText = slot.DbIdText;
             db_.recordVisit(db_.findPlayerId(line.guid), line.name);
             poller_.announceArrival(line, isNew);
         }
-        slot.LastDbIdText = slot.DbIdText;
+        if (known)
+            slot.LastDbIdText = slot.DbIdText;
         firstSeen = db_.firstSeenOf(id);
     }
     online_.setCell(line.slot, OnlineList::Group, group);

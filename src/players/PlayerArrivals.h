@@ -21,7 +21,8 @@ struct SubsystemContext;
 // online list. The slot's group was resolved before this listener runs.
 //
 // A player listed while the database is away is remembered and filed at the
-// end of a later poll once it is back, even when he has left by then.
+// end of a later poll once it is back, even when he has left by then; his
+// arrival is announced once it is back, if he is still there.
 class PlayerArrivals final : public Subsystem, public PollListener {
 public:
     static constexpr int MaxUnfiled = 256;

@@ -194,7 +194,8 @@ private Q_SLOTS:
     }
 
     // A player listed only while the database was away is filed once it is
-    // back, though he has left by then; once, under his name.
+    // back, though he has left by then; once, under his name. Nobody is
+    // greeted while it is away; a newcomer who stays is greeted once after.
     void listedWhileTheDatabaseWasAway_data() { arrivals_data(); }
     void listedWhileTheDatabaseWasAway()
     {
@@ -207,17 +208,27 @@ private Q_SLOTS:
         f.state.LogLive = true;
 
         QVERIFY(f.breakConnection());
-        f.poll({line(1, "500", "Old Timer"), line(2, "600", "Passer By")});
+        f.poll({line(1, "500", "Old Timer"), line(2, "600", "Passer By"), line(3, "700", "Stayer")});
         f.clock.advance(5000);
-        f.poll({line(1, "500", "Old Timer")}); // he left while it was away
+        f.poll({line(1, "500", "Old Timer"), line(3, "700", "Stayer")}); // Passer By left while it was away
         QVERIFY(f.restore());
         f.clock.advance(11'000); // past the pause before the next re-open
-        f.poll({line(1, "500", "Old Timer")});
-        f.poll({line(1, "500", "Old Timer")});
+        f.poll({line(1, "500", "Old Timer"), line(3, "700", "Stayer")});
+        f.poll({line(1, "500", "Old Timer"), line(3, "700", "Stayer")});
         QStringList filed; // through the engine's connection: the test's own was cut as well
         for (const PlayerRecord& r : f.parts.database.allRecords())
             filed << QStringList{r.guid, r.userName, r.group}.join(u'|');
-        QCOMPARE(filed, (QStringList{"500|Old Timer|D", "600|Passer By|D"}));
+        QStringList welcomed;
+        for (const Welcome& w : std::as_const(f.welcomes))
+            welcomed << QStringLiteral("%1 %2 %3").arg(w.slot).arg(w.name).arg(w.isNew ? "new" : "known");
+        if (engine == u"sqlite") {
+            QCOMPARE(filed, (QStringList{"500|Old Timer|D", "700|Stayer|D", "600|Passer By|D"}));
+            QCOMPARE(welcomed, QStringList{"3 Stayer new"});
+        } else {
+            // PostgreSQL is back at the next statement: no time away to speak of.
+            filed.sort();
+            QCOMPARE(filed, (QStringList{"500|Old Timer|D", "600|Passer By|D", "700|Stayer|D"}));
+        }
     }
 
     // A quit line that arrives after the slot changed hands must not make
