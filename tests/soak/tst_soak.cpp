@@ -113,6 +113,9 @@ struct Soak {
     std::map<QString, Truth> combat;       // per GUID
     std::map<QString, QString> everyone;    // GUID -> filed name
     std::map<QString, QString> banned;      // GUID -> the command that banned him
+    std::map<QString, int> connections;     // filed name -> times he connected
+    std::map<QString, int> welcomes;        // filed name -> greetings the server received
+    quint64 lastPlayerId = 0;
     int databaseReturns = 0;
     bool logLive = false; // the tool's first download is history, shown but not acted on
     int killLines = 0;
@@ -180,6 +183,9 @@ struct Soak {
 
     void received(const gamesim::ReceivedCommand& command)
     {
+        static const QRegularExpression welcome(QStringLiteral("^say \\^2Welcome .*\\^1(.*) \\^2to Soak$"));
+        if (const QRegularExpressionMatch m = welcome.match(QString::fromLatin1(command.text)); m.hasMatch())
+            ++welcomes[m.captured(1)];
         const QList<QByteArray> words = command.text.split(' ');
         if (words.size() < 2 || (words[0] != "banclient" && words[0] != "tempbanclient"))
             return;
@@ -192,7 +198,18 @@ struct Soak {
     {
         clock.advance(ms);
         server.sim().advance(ms);
+        noteConnections();
         pump();
+    }
+    // Each player's connections, told apart by the server's id for each.
+    void noteConnections()
+    {
+        for (const auto& [slot, p] : server.sim().players()) {
+            if (p.demo || p.id <= lastPlayerId)
+                continue;
+            ++connections[filedName(p.name)];
+            lastPlayerId = qMax(lastPlayerId, p.id);
+        }
     }
     void pump()
     {
@@ -431,6 +448,16 @@ private Q_SLOTS:
         }
         QCOMPARE(bans, truthBans);
         QVERIFY(soak.banned.size() >= 4);
+
+        // Greeted at most once per connection (a greeting for someone who has
+        // left is dropped), however often the database came and went.
+        QStringList greetedTooOften;
+        for (const auto& [name, count] : soak.welcomes) {
+            if (count > soak.connections[name])
+                greetedTooOften << QStringLiteral("%1: %2 greetings, %3 connections").arg(name).arg(count).arg(soak.connections[name]);
+        }
+        QVERIFY2(greetedTooOften.isEmpty(), qPrintable(greetedTooOften.join(u'\n')));
+        QVERIFY(!soak.welcomes.empty());
 
         // The queue drained.
         QVERIFY2(soak.engine->queue().isEmpty(), qPrintable(QString::number(soak.engine->queue().commands().size())));
