@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 
 using namespace zentravo;
@@ -116,6 +117,7 @@ struct Soak {
     std::map<QString, int> connections;     // filed name -> times he connected
     std::map<QString, int> welcomes;        // filed name -> greetings the server received
     quint64 lastPlayerId = 0;
+    std::set<QString> offenders;            // GUIDs that said the banned word
     int databaseReturns = 0;
     bool logLive = false; // the tool's first download is history, shown but not acted on
     int killLines = 0;
@@ -362,7 +364,8 @@ private Q_SLOTS:
                     return; // a full server; the next one comes
                 soak.server.sim().schedule(40'000, [&soak, slot, guid] {
                     if (const gamesim::Player* p = soak.server.sim().player(slot); p && p->guid == guid)
-                        soak.server.sim().say(slot, "you are a HACKER");
+                        if (soak.server.sim().say(slot, "you are a HACKER"))
+                            soak.offenders.insert(QString::fromLatin1(guid));
                 });
             };
         }
@@ -447,6 +450,13 @@ private Q_SLOTS:
             bans << guid + u' ' + (record ? record->group : QStringLiteral("(no record)"));
         }
         QCOMPARE(bans, truthBans);
+        // Banned were those who said the word, and nobody else (a ban that
+        // reached a newcomer in the offender's slot would show here).
+        QStringList bannedGuids;
+        for (const auto& [guid, how] : soak.banned)
+            bannedGuids << guid;
+        QStringList offenders(soak.offenders.begin(), soak.offenders.end());
+        QCOMPARE(bannedGuids, offenders);
         QVERIFY(soak.banned.size() >= 4);
 
         // Greeted at most once per connection (a greeting for someone who has
