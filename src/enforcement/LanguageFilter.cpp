@@ -117,7 +117,7 @@ void LanguageFilter::punish(const ChatMessage& chat, int n, Action action, const
             assignment_.assignGuid(chat.guid, {QStringLiteral("Banned"), chat.name, std::nullopt, speaker});
         if (stored == GroupAssignment::Outcome::NoRecord)
             log_.report(Severity::Warning,
-                        QStringLiteral("%1 has no record in the player database: the language ban was not recorded")
+                        QStringLiteral("%1 has no record in the player database yet: the language ban is stored with a new one")
                             .arg(chat.name));
         removal = QStringLiteral("banclient %1").arg(n);
         break;

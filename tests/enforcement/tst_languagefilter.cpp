@@ -257,14 +257,17 @@ private Q_SLOTS:
         QCOMPARE(f.storedGroup("78"), QStringLiteral("D"));
     }
 
-    // A player the database does not know yet is still banned on the server; the log says the record is missing.
+    // A player the database does not know yet is still banned on the server;
+    // the log says the record is missing, and the next tick files him as banned.
     void banWithoutRecordIsReported()
     {
         Filtered f(Words, 2, PrivateAndHidden);
         f.run({{Wolf, "cheater"}});
         QCOMPARE(f.lines(), QStringList{bound(Wolf, "kick banclient 7")});
         QCOMPARE(f.logged, (QStringList{punishLogged("Banning", Wolf, "cheater"),
-                                        "big bad wolf has no record in the player database: the language ban was not recorded"}));
+                                        "big bad wolf has no record in the player database yet: the language ban is stored with a new one"}));
+        f.parts.registry.scheduleTick();
+        QCOMPARE(f.storedGroup("77"), QStringLiteral("Banned"));
     }
 
     // Warnings and kicks are for the player in the slot: a line of someone
