@@ -206,13 +206,19 @@ struct Soak {
     // Each player's connections, told apart by the server's id for each.
     void noteConnections()
     {
+        quint64 newest = lastPlayerId;
         for (const auto& [slot, p] : server.sim().players()) {
             if (p.demo || p.id <= lastPlayerId)
                 continue;
             ++connections[filedName(p.name)];
-            lastPlayerId = qMax(lastPlayerId, p.id);
+            newest = qMax(newest, p.id);
         }
+        lastPlayerId = newest;
     }
+    // Runs the event loop until two passes in a row deliver nothing: each
+    // request the step's timers sent has been answered by then (loopback
+    // delivers at once), or no answer is coming and the engine's own
+    // time-out, in virtual time, will carry it. Nothing here waits for time.
     void pump()
     {
         int quiet = 0;
