@@ -48,6 +48,7 @@ gamesim::Options soakOptions()
     o.bots = 18;
     o.botPace = 3; // a kill or a word every second or so: busy, and three days still run in seconds
     o.seed = 20261213;
+    o.adminGuid = "8326146"; // the first bot, made an Admin: he types admin commands now and then
     // A full player list takes two datagrams, so a lost second one cuts the
     // list's tail. (A lost middle one of three would splice two players'
     // lines into one, which no reader can tell from a real line.)
@@ -351,6 +352,9 @@ private Q_SLOTS:
         soak.engine->start();
         soak.run(10'000);
         QVERIFY(QFile::exists(soak.databasePath()));
+        PlayerDatabase& db = soak.engine->database();
+        QVERIFY(db.addPlayer(QStringLiteral("Rook"), QStringLiteral("8326146"), QStringLiteral("Admin"))
+                || db.setGroup(db.findPlayerId(QStringLiteral("8326146")), QStringLiteral("Admin")));
 
         const QList<FaultWindow>& faults = faultSchedule();
         QList<bool> on(faults.size(), false);
@@ -415,7 +419,6 @@ private Q_SLOTS:
         }
         QCOMPARE(noticed, notices);
         // Every kill counted once.
-        PlayerDatabase& db = soak.engine->database();
         const QList<PlayerRecord> records = db.allRecords();
         QStringList wrong;
         std::map<QString, int> perGuid;
