@@ -115,8 +115,8 @@ void CommandQueue::pump()
                          .arg(next.text));
             return;
         }
-        if (*holder != next.target->guid) {
-            commands_.removeFirst(); // the slot changed hands: the line is void
+        if (*holder != next.target->guid || removed_.contains(*next.target)) {
+            commands_.removeFirst(); // the slot changed hands, or he was removed: the line is void
             return;
         }
     }
@@ -141,6 +141,8 @@ void CommandQueue::pump()
     // Remove before sending: the send reports into the logs, and nothing it
     // triggers may see this line still queued.
     commands_.removeFirst();
+    if (next.target && next.kind == QueuedCommand::Kind::Removal)
+        removed_.append(*next.target);
     sink_.sendCommand(command);
 }
 

@@ -60,6 +60,10 @@ public:
 
     // One tick: sends at most one line.
     void pump();
+    // A fresh player list was read: the slots show again who is where. Until
+    // then a player this queue removed (kick or ban) is taken as gone, though
+    // the table still lists him: his slot may already hold a newcomer.
+    void playerListRead() { removed_.clear(); }
 
     // How many lines the rules text holds.
     void setRuleCount(int rules) { ruleCount_ = rules; }
@@ -94,6 +98,7 @@ private:
     bool ruleLineSkip_ = false; // the last line sent was a throttled rule line
     bool shutDown_ = false;
     std::optional<QueuedCommand> finalCommand_;
+    QList<PlayerRef> removed_; // since the last player list
 };
 
 } // namespace zentravo

@@ -81,6 +81,9 @@ void StatusPoller::parseReply(const QStringList& lines)
     slots_.countOnlinePlayers();
 
     ++slots_.RepliesParsed;
+    // Asked for after anything the queue sent (it holds while a request is
+    // out), so the list shows the server as those lines left it.
+    queue_.playerListRead();
     queue_.start();
     online_.clearFreeRows(slots_);
     for (PollListener* listener : listeners_)

@@ -165,6 +165,26 @@ private Q_SLOTS:
         QCOMPARE(reports(f.log), report.isEmpty() ? QStringList() : QStringList{report});
     }
 
+    // A player the queue removed is gone, though the table lists him until
+    // the next player list: a second ban (the word filter's and the stored
+    // one found by a poll) or a message bound to him is dropped, so nothing
+    // reaches a newcomer who took his slot meanwhile. A fresh list counts again.
+    void removedPlayerIsGoneUntilTheNextList()
+    {
+        QueueFixture f;
+        f.occupy(7, QStringLiteral("555"));
+        f.queue.enqueueGuarded(QStringLiteral("banclient 7"), {7, QStringLiteral("555")});
+        f.queue.enqueueGuarded(QStringLiteral("tell 7 ^1PM: bye"), {7, QStringLiteral("555")});
+        f.queue.enqueueGuarded(QStringLiteral("banclient 7"), {7, QStringLiteral("555")});
+        f.queue.sendPublic(QStringLiteral("next"));
+        QCOMPARE(f.tick(4), (QStringList{"banclient 7", "say next"}));
+        QVERIFY(f.queue.isEmpty());
+
+        f.queue.playerListRead(); // and it lists him there still
+        f.queue.enqueueGuarded(QStringLiteral("banclient 7"), {7, QStringLiteral("555")});
+        QCOMPARE(f.tick(), QStringList{"banclient 7"});
+    }
+
     void kicksOvertakeWaitingMessages_data()
     {
         QTest::addColumn<QString>("command");
@@ -301,9 +321,10 @@ private Q_SLOTS:
         QueueFixture f;
         f.reasons.setList({QStringLiteral("camp|Camping")});
         f.occupy(3, QStringLiteral("333"));
+        f.occupy(4, QStringLiteral("444"));
         f.queue.enqueueGuarded(QStringLiteral("clientkick 3 camp\""), {3, QStringLiteral("333")});
-        f.queue.sendPrivate({3, QStringLiteral("333")}, QStringLiteral("no camp"));
-        QCOMPARE(f.tick(2), (QStringList{"clientkick 3 \" - ^1Reason: ^7Camping", "tell 3 ^1PM: no Camping"}));
+        f.queue.sendPrivate({4, QStringLiteral("444")}, QStringLiteral("no camp"));
+        QCOMPARE(f.tick(2), (QStringList{"clientkick 3 \" - ^1Reason: ^7Camping", "tell 4 ^1PM: no Camping"}));
     }
 
     void reasonWordsRebuild()
