@@ -4,6 +4,7 @@
 // be in the database exactly once, the queue must be empty and memory flat.
 //
 // ZENTRAVO_SOAK_HOURS shortens (or lengthens) the run; the default is 72.
+// ZENTRAVO_SOAK_SEED plays another game; the default is fixed.
 
 #include "core/Installation.h"
 #include "engine/Engine.h"
@@ -47,7 +48,8 @@ gamesim::Options soakOptions()
     gamesim::Options o = gamesim::GameSimFixture::testOptions();
     o.bots = 18;
     o.botPace = 3; // a kill or a word every second or so: busy, and three days still run in seconds
-    o.seed = 20261213;
+    o.seed = qEnvironmentVariableIsSet("ZENTRAVO_SOAK_SEED") ? quint32(qEnvironmentVariableIntValue("ZENTRAVO_SOAK_SEED"))
+                                                             : 20261213;
     o.adminGuid = "8326146"; // the first bot, made an Admin: he types admin commands now and then
     // A full player list takes two datagrams, so a lost second one cuts the
     // list's tail. (A lost middle one of three would splice two players'
