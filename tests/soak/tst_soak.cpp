@@ -47,7 +47,7 @@ gamesim::Options soakOptions()
 {
     gamesim::Options o = gamesim::GameSimFixture::testOptions();
     o.bots = 18;
-    o.botPace = 3; // a kill or a word every second or so: busy, and three days still run in seconds
+    o.botPace = 4; // a kill every few seconds and chat in between: busy, and three days still run in well under a minute
     o.seed = qEnvironmentVariableIsSet("ZENTRAVO_SOAK_SEED") ? quint32(qEnvironmentVariableIntValue("ZENTRAVO_SOAK_SEED"))
                                                              : 20261213;
     o.adminGuid = "8326146"; // the first bot, made an Admin: he types admin commands now and then
