@@ -8,6 +8,7 @@
 #include "logs/ActivityLog.h"
 
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 #include <QUdpSocket>
 
 namespace zentravo {
@@ -113,6 +114,9 @@ bool RconTransport::send(Endpoint& endpoint, const QString& command)
     }
     endpoint.socket = std::make_unique<QUdpSocket>();
     QUdpSocket* socket = endpoint.socket.get();
+    // Straight to the game server: a datagram cannot pass a web proxy, and
+    // looking one up would cost a wait on every request.
+    socket->setProxy(QNetworkProxy::NoProxy);
     connect(socket, &QUdpSocket::readyRead, this, [this, &endpoint] { readDatagrams(endpoint); });
     endpoint.peerPort = static_cast<quint16>(port);
     const QByteArray datagram = rcon::buildRequest(config_.RconPassword, command);

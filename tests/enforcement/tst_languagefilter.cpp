@@ -24,7 +24,7 @@ const QByteArray Words = "idiot%k|moron%t|noob%b|cheater";
 struct Said {
     Seat by;
     QString message;
-    QString slotText; // empty: the seat's slot
+    QString slotText = {}; // empty: the seat's slot
 };
 using Batch = QList<Said>;
 using Batches = QList<Batch>;
