@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, address and undefined-behaviour sanitizers)
 # into build-fuzz/ and runs each for SECONDS (default 60), starting from its
-# seed corpus in tests/fuzz/corpus/. One line per target:
+# seed corpus in tests/fuzz/corpus/; `scripts/fuzz.sh SECONDS TARGET...` runs
+# only the targets named. One line per target:
 #   fuzz <target> runs=<N> findings=<K>
 # Inputs that broke a target are kept in build-fuzz/fuzz-runs/<target>/
 # (ZENTRAVO_FUZZ_RUNS moves that folder).
@@ -12,6 +13,14 @@ seconds=${1:-60}
 build=${ZENTRAVO_FUZZ_BUILD:-$root/build-fuzz}
 runs_dir=${ZENTRAVO_FUZZ_RUNS:-$build/fuzz-runs}
 targets=(httpanswer logtail logparser chatcommands status rcon settings)
+# Further arguments name the targets to run (all of them when none are named).
+if (($# > 1)); then
+  shift
+  for t in "$@"; do
+    [[ " ${targets[*]} " == *" $t "* ]] || { echo "fuzz.sh: no target named $t (${targets[*]})" >&2; exit 2; }
+  done
+  targets=("$@")
+fi
 
 if [[ ! -f "$build/build.ninja" ]]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
