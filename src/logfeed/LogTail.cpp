@@ -9,6 +9,20 @@ bool sameLine(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// Whether a window's cut-off first line is the end of a line read before.
+// The piece was cleaned without the byte before it, so a chat mark at its
+// very start reads as '?' where the whole line kept the mark.
+bool endsWithCut(const QString& line, const QString& piece)
+{
+    if (piece.size() > line.size())
+        return false;
+    const QStringView end = QStringView(line).last(piece.size());
+    if (end.compare(piece, Qt::CaseInsensitive) == 0)
+        return true;
+    return !piece.isEmpty() && piece.front() == u'?' && end.front() == QChar(0x15) &&
+           end.sliced(1).compare(QStringView(piece).sliced(1), Qt::CaseInsensitive) == 0;
+}
+
 // The index after the last place where the mark's lines stand in a row; -1 when nowhere.
 qsizetype endOfMark(const QStringList& window, const QStringList& mark)
 {
@@ -83,7 +97,7 @@ LogTail::Step LogTail::take(const LogWindow& window)
             // rewritten and the line match below decides.
             const QString& text = window.lines[markPiece];
             const bool cut = markPiece == 0 && !firstWhole;
-            if (cut ? mark_.last().endsWith(text, Qt::CaseInsensitive) : sameLine(text, mark_.last())) {
+            if (cut ? endsWithCut(mark_.last(), text) : sameLine(text, mark_.last())) {
                 from = lines.size();
                 for (qsizetype k = 0; k < starts.size(); ++k) {
                     if (starts[k] >= markEnd_) {

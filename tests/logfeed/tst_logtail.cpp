@@ -71,6 +71,29 @@ private Q_SLOTS:
         QCOMPARE(tail.newLines({"1 new", "2 log"}), (QStringList{"1 new", "2 log"}));
     }
 
+    // A window that begins inside the last line read still finds it by its
+    // offset, wherever the cut falls; at the chat mark, the piece is cleaned
+    // without the ";" before it and shows '?' where the whole line kept the mark.
+    void windowCutInsideTheLastLineRead_data()
+    {
+        QTest::addColumn<int>("fromMark"); // the window's start, in bytes after the chat mark
+        QTest::newRow("at the field separator") << -1;
+        QTest::newRow("at the chat mark") << 0;
+        QTest::newRow("just after it") << 1;
+    }
+    void windowCutInsideTheLastLineRead()
+    {
+        QFETCH(int, fromMark);
+        const QByteArray read = "1765432100 J;8326146;1;Rook\n1765432101 say;8326146;1;Rook;\x15hello all\n";
+        LogTail tail;
+        QCOMPARE(tail.take(windowOf(read, 10000)).lines.size(), 2);
+        const QByteArray grown = read + "1765432102 Q;8326146;1;Rook\n";
+        const LogTail::Step step = tail.take(windowOf(grown, grown.size() - read.indexOf('\x15') - fromMark));
+        QCOMPARE(step.lines, QStringList{"1765432102 Q;8326146;1;Rook"});
+        QCOMPARE(step.report, QString());
+        QVERIFY(step.handOn);
+    }
+
     // Runs of identical lines (the same chat, kill or damage in one second)
     // are told apart by where they lie in the log.
     void repeatedLines_data()
