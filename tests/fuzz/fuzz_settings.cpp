@@ -82,19 +82,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(same.notes == again.notes && same.sectionsRead == again.sectionsRead,
               "its own value written back loads the same", key);
     }
+    const QString writtenKey = SettingsFile::cleanValue(key); // a stray CR inside a key is not written back
+    // A key with stray CRs names only its own lines: a line that spells the
+    // key without them keeps its value, so the file holds both afterwards.
+    const auto sameWrittenKey = [&writtenKey](const QString& k) {
+        return SettingsFile::cleanValue(k).compare(writtenKey, Qt::CaseInsensitive) == 0;
+    };
+    const bool spelledOtherwise = std::count_if(keys.begin(), keys.end(), sameWrittenKey) !=
+                                  std::count_if(keys.begin(), keys.end(), sameKey);
     if (!file.saveValue(key, value))
         return 0;
     const auto written = file.readLines();
     check(written.has_value(), "a written file is read");
     bool found = false;
-    const QString writtenKey = SettingsFile::cleanValue(key); // a stray CR inside a key is not written back
     for (const QString& line : *written) {
         if (line.contains(QLatin1StringView(SettingsFile::Separator))
             && SettingsFile::keyOf(line).compare(writtenKey, Qt::CaseInsensitive) == 0) {
             const QString stored = SettingsFile::cleanValue(value);
             const bool holdable = !stored.contains(QLatin1StringView(SettingsFile::Separator))
                 && SettingsFile::representable(stored);
-            check(!holdable || SettingsFile::valueOf(line) == stored, "a written value reads back",
+            check(!holdable || spelledOtherwise || SettingsFile::valueOf(line) == stored, "a written value reads back",
                   key + QStringLiteral(" = ") + value);
             found = true;
         }
