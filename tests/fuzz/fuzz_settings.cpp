@@ -74,9 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const qsizetype index = qsizetype(pick % size_t(keys.size()));
     const QString& key = keys[index];
-    // (Every line of the key takes the value, so only a key held once.)
+    // (Every line of the key takes the value, so only a key held once; and
+    // only a key without stray CRs, since writing drops them and so renames
+    // the line, which may then be read differently.)
     const auto sameKey = [&key](const QString& k) { return k.compare(key, Qt::CaseInsensitive) == 0; };
-    if (std::count_if(keys.begin(), keys.end(), sameKey) == 1 && file.saveValue(key, values[index])) {
+    const bool cleanKey = key == SettingsFile::cleanValue(key);
+    if (cleanKey && std::count_if(keys.begin(), keys.end(), sameKey) == 1 && file.saveValue(key, values[index])) {
         const LoadResult same = load(file);
         check(!same.error, "its own value written back loads", same.error.value_or(QString()));
         check(same.notes == again.notes && same.sectionsRead == again.sectionsRead,
