@@ -13,7 +13,7 @@
 #include "QueuedLines.h"
 
 #include <QCheckBox>
-#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -137,7 +137,13 @@ private Q_SLOTS:
     {
         Fixture f;
         ConsolePage page(f.engine);
-        QVERIFY(QFontInfo(page.view()->font()).fixedPitch());
+        // Measured rather than asked: fontconfig leaves the spacing of some
+        // monospaced families (Noto Sans Mono) unset, so Qt calls them
+        // proportional although every glyph has the same advance.
+        const QFontMetricsF metrics(page.view()->font());
+        const qreal cell = metrics.horizontalAdvance(u'0');
+        for (const QChar c : QStringLiteral("il.: WM_|"))
+            QCOMPARE(metrics.horizontalAdvance(c), cell);
     }
 };
 
